@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace Kesk::TestHost
+{
+// Path of the built Ostrel.vst3 bundle of this architecture.
+juce::String bundlePath();
+
+// Runs the message loop for a while, as a host's message thread keeps dispatching.
+void dispatch (int milliseconds);
+
+// The VST3 format of the framework's hosting, with the plug-in's description read from the bundle.
+class Host
+{
+public:
+    Host();
+
+    const juce::PluginDescription& description() const { return pluginDescription; }
+    bool found() const { return pluginFound; }
+
+    // Creates an instance on the message thread; null (with the reason in error) on failure.
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate, int blockSize, juce::String& error);
+
+    juce::AudioPluginFormatManager formatManager;
+
+private:
+    juce::PluginDescription pluginDescription;
+    bool pluginFound = false;
+};
+
+// Sets a hosted parameter by its ID as a host does (normalised value); false when no such ID exists.
+bool setParameter (juce::AudioPluginInstance& instance, const juce::String& id, float normalisedValue);
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id);
+
+// Processes a buffer in blocks of blockSize samples, as the audio thread would.
+template <typename Sample>
+void render (juce::AudioPluginInstance& instance, juce::AudioBuffer<Sample>& buffer, int blockSize)
+{
+    juce::MidiBuffer midi;
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        const int length = juce::jmin (blockSize, buffer.getNumSamples() - start);
+        juce::AudioBuffer<Sample> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        instance.processBlock (block, midi);
+    }
+}
+} // namespace Kesk::TestHost
