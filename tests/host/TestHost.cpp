@@ -4,7 +4,9 @@ namespace Kesk::TestHost
 {
 juce::String bundlePath()
 {
-    return juce::File (OSTREL_BUNDLE_PATH).getFullPathName();
+    // The test command also points the host at the assembled two-architecture bundle.
+    const auto assembled = juce::SystemStats::getEnvironmentVariable ("OSTREL_VST3_BUNDLE", {});
+    return juce::File (assembled.isNotEmpty() ? assembled : juce::String (OSTREL_BUNDLE_PATH)).getFullPathName();
 }
 
 void dispatch (int milliseconds)
