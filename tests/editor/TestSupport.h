@@ -7,13 +7,14 @@
 
 namespace Kesk::Testing
 {
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, removed with everything in it. Named by a
+// UUID: tests run in parallel processes.
 class TemporaryFolder
 {
 public:
     TemporaryFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("ostrel-editor-test", "", false))
+                      .getChildFile ("ostrel-editor-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
