@@ -59,6 +59,8 @@ void BaseProcessor::releaseResources() {}
 template <typename Sample>
 void BaseProcessor::processAny (juce::AudioBuffer<Sample>& buffer)
 {
+    // Decaying filter states would otherwise crawl through denormals after a loud passage.
+    juce::ScopedNoDenormals noDenormals;
     ignoreNextProgramChange = false;
     syncParameters();
     auto* const* channels = buffer.getArrayOfWritePointers();
