@@ -69,7 +69,7 @@ public:
     static constexpr int latency = 32;
     static constexpr int numListenGains = 3 * numBands;
 
-    // The record is open so that tests can inspect the state the processing works from.
+    // The record is open so that tests can read the state the processing works from.
     DelayBuffer* upsamplerHistory = nullptr;
     DelayBuffer* decimatorHistory = nullptr;
     DelayBuffer* dryDelay = nullptr;
