@@ -447,10 +447,10 @@ def led_cell(cell_units, dome_r, colour, lit):
         col = np.asarray(dark, np.float32) * (0.7 + 0.6 * t)
         c.paint(region, dome, col)
     c.paint(region, dome * (1 - c.aa(r - dome_r + 0.8)), (0, 0, 0), 0.45)
-    # Specular highlight of the lens
+    # Glint on the lens
     hx, hy = cx - dome_r * 0.3, cy - dome_r * 0.38
-    spec = np.clip(1 - np.hypot((xs - hx) / (dome_r * 0.45), (ys - hy) / (dome_r * 0.3)), 0, 1) ** 1.4
-    c.paint(region, spec * dome, (1, 1, 1), 0.55 if not lit else 0.7)
+    glint = np.clip(1 - np.hypot((xs - hx) / (dome_r * 0.45), (ys - hy) / (dome_r * 0.3)), 0, 1) ** 1.4
+    c.paint(region, glint * dome, (1, 1, 1), 0.55 if not lit else 0.7)
     return c.to_image()
 
 
@@ -629,6 +629,15 @@ def about(fonts):
         curve.line(a[0], a[1], b[0], b[1], 2.0)
     curve.paint(ACCENT, 0.6, blur_px=14)
     curve.paint(rgb("#ffcf80"))
+    # The five bands' handles on the curve
+    for (f, a, w), band in zip(bands, BAND_NAMES):
+        g = sum(a2 * math.exp(-((f - f2) / w2) ** 2) for f2, a2, w2 in bands)
+        x, y = 80 + 1120 * f, 335 - g * 2.6
+        circle(c, x, y, 6.5, rgb("#111317"))
+        ring(c, x, y, 6.5, 4.6, rgb("#ffcf80"))
+        label = Ink(c, fonts)
+        label.text(x, y + (-20 if a > 0 else 20), band, 10, "bold", tracking=1.5)
+        label.paint(rgb("#c9c1ae"), 0.9)
 
     title = Ink(c, fonts)
     title.text(80, 128, "Ostrel", 92, "semibold", anchor="lm", tracking=2.0)
