@@ -61,11 +61,7 @@ void Knob::paint (juce::Graphics& g)
 
 double Knob::snapValue (double attemptedValue, juce::Slider::DragMode)
 {
-    if (snapEnabled == 0)
-        return attemptedValue;
-    for (int i = 0; i < snapValues.size() && i < snapThresholds.size(); ++i)
-        if (std::abs (attemptedValue - snapValues[i]) <= snapThresholds[i])
-            return snapValues[i];
+    // The snap table is part of the maker's knob; this product never switches it on.
     return attemptedValue;
 }
 } // namespace Kesk

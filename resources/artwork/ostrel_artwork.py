@@ -17,7 +17,7 @@ import tempfile
 from multiprocessing import Pool
 
 import numpy as np
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from paint import (Canvas, Fonts, Ink, circle, engrave, knob_angle, mix, polar, rgb, ring, round_rect,
@@ -670,38 +670,40 @@ def about(fonts):
 
 # --- jobs ---------------------------------------------------------------------------------------
 
-# name -> (painter, palette?)
+# name -> (painter, pngquant quality or None for 8-bit RGBA). The knob strips tolerate a smaller palette:
+# the knob frames are small and mostly flat, so they are quantised to a quality target.
+FULL, STRIP = "0-100", "0-88"
 PICTURES = {
-    "Background.png": (lambda f: draw_panel(f, False), True),
-    "BackgroundOff.png": (lambda f: draw_panel(f, True), True),
-    "About.png": (about, True),
-    "KnobBlue.png": (lambda f: knob_strip("blue"), True),
-    "KnobBlueDisabled.png": (lambda f: knob_strip("disabled"), True),
-    "KnobSilverA.png": (lambda f: knob_strip("silver"), True),
-    "Led.png": (lambda f: led_grid(28, 9.0, "amber", 2), True),
-    "MeterLed.png": (lambda f: led_grid(19, 6.0, "amber", 2), True),
-    "PowerLed.png": (lambda f: led_grid(28, 9.5, "red", 1), True),
-    "VUMeter.png": (vu_strip, True),
-    "banner.png": (banner, False),
-    "settings.png": (settings, False),
+    "Background.png": (lambda f: draw_panel(f, False), FULL),
+    "BackgroundOff.png": (lambda f: draw_panel(f, True), FULL),
+    "About.png": (about, FULL),
+    "KnobBlue.png": (lambda f: knob_strip("blue"), STRIP),
+    "KnobBlueDisabled.png": (lambda f: knob_strip("disabled"), STRIP),
+    "KnobSilverA.png": (lambda f: knob_strip("silver"), STRIP),
+    "Led.png": (lambda f: led_grid(28, 9.0, "amber", 2), FULL),
+    "MeterLed.png": (lambda f: led_grid(19, 6.0, "amber", 2), FULL),
+    "PowerLed.png": (lambda f: led_grid(28, 9.5, "red", 1), FULL),
+    "VUMeter.png": (vu_strip, FULL),
+    "banner.png": (banner, None),
+    "settings.png": (settings, None),
 }
 
 _ARGS = None
 
 
 def make(name):
-    painter, palette = PICTURES[name]
+    painter, quality = PICTURES[name]
     fonts = Fonts(os.path.join(_ARGS.fonts, "source_sans_pro.otf"),
                   os.path.join(_ARGS.fonts, "SourceSansPro-Semibold.otf"),
                   os.path.join(_ARGS.fonts, "SourceSansPro-Bold.otf"))
     image = painter(fonts)
     target = os.path.join(_ARGS.out, name)
-    if palette:
+    if quality:
         with tempfile.TemporaryDirectory() as tmp:
             raw = os.path.join(tmp, name)
             image.save(raw, compress_level=1)
-            subprocess.run([_ARGS.pngquant, "--force", "--strip", "--speed", "3", "--output", target, "256", raw],
-                           check=True)
+            subprocess.run([_ARGS.pngquant, "--force", "--strip", "--speed", "3", "--quality", quality, "--output",
+                            target, "256", raw], check=True)
     else:
         image.save(target, optimize=True)
     return name
@@ -770,8 +772,9 @@ def contact_sheet(out_dir, path):
         y += max(f.height for f in frames) + 50
     sheet = Image.new("RGB", (sheet_w, y), (58, 60, 64))
     d = ImageDraw.Draw(sheet)
+    font = ImageFont.truetype(os.path.join(_ARGS.fonts, "SourceSansPro-Semibold.otf"), 20)
     for label, item, x, yy in layout:
-        d.text((x, yy - 18), label, fill=(230, 230, 230))
+        d.text((x, yy - 24), label, fill=(230, 230, 230), font=font)
         if isinstance(item, list):
             cx = x
             for f in item:
