@@ -179,14 +179,28 @@ TEST_F (ControlTest, KnobCallsRightButtonHooksAndAlwaysPassesTheEventOn)
     EXPECT_EQ (dragEnds, 3);
 }
 
-TEST_F (ControlTest, KnobReleasesItsOwnLookAndFeelFirst)
+// Reports, as it is destroyed, whether its knob still draws with it.
+struct ProbeLookAndFeel : juce::LookAndFeel_V4
 {
+    ProbeLookAndFeel (juce::Component& c, bool& inUse)
+        : owner (c)
+        , stillInUse (inUse)
+    {
+    }
+    ~ProbeLookAndFeel() override { stillInUse = &owner.getLookAndFeel() == this; }
+    juce::Component& owner;
+    bool& stillInUse;
+};
+
+TEST_F (ControlTest, KnobReleasesItsOwnLookAndFeelBeforeDestroyingIt)
+{
+    bool stillInUse = true;
     auto knob = std::make_unique<Kesk::Knob> ("KnobBlue_png", juce::Rectangle<int> (0, 0, 96, 96));
-    knob->customLookAndFeel = std::make_unique<juce::LookAndFeel_V4>();
-    juce::WeakReference<juce::LookAndFeel> lookAndFeel (knob->customLookAndFeel.get());
+    knob->customLookAndFeel = std::make_unique<ProbeLookAndFeel> (*knob, stillInUse);
     knob->setLookAndFeel (knob->customLookAndFeel.get());
+    ASSERT_EQ (&knob->getLookAndFeel(), knob->customLookAndFeel.get());
     knob.reset();
-    EXPECT_EQ (lookAndFeel.get(), nullptr);
+    EXPECT_FALSE (stillInUse);
 }
 
 //==============================================================================
