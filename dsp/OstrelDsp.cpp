@@ -72,7 +72,7 @@ double kernelProcessSample (OstrelDsp& dsp, double x, int channel)
     for (int j = 0; j < numBands; ++j)
         drives[j] = driveFor (dsp.smoothedCurrent[bandSaturation + j], dsp.mix);
     double y = 0.0;
-    runBands (&x, &y, 1, dsp.smoothedCurrent, drives, dsp.dcBlocker, lanes);
+    runBands<1> (&x, &y, dsp.smoothedCurrent, drives, dsp.dcBlocker, lanes);
     storeLanes (dsp, lanes, channel);
     return y;
 }

@@ -175,11 +175,11 @@ struct BandLanes
 // only the kernel's input, never the bands before them, so all of them run first (their only recurrences
 // are their own states); then the EQ stages form their chain. The arithmetic is that of one band after
 // the other on each internal sample, only the order across internal samples differs.
-template <typename V>
-inline void runBands (const V* in, V* out, int count, const double* current, const SaturatorDrive* drives,
+template <int count, typename V>
+inline void runBands (const V* in, V* out, const double* current, const SaturatorDrive* drives,
                       const BiquadCoefficients& dc, BandLanes<V>& s)
 {
-    V saturated[maxOversampling][numBands];
+    V saturated[count][numBands];
     for (int p = 0; p < count; ++p)
         for (int j = 0; j < numBands; ++j)
         {
@@ -262,9 +262,10 @@ inline void interpolate (OstrelDsp& dsp, int channel, double in, double (&phases
 }
 
 // Decimation step of one channel: reads the history before this sample's internal values enter it.
+template <int F>
 inline double decimate (OstrelDsp& dsp, int channel, const double (&internal)[maxOversampling])
 {
-    const int order = 32 * dsp.oversampling;
+    constexpr int order = 32 * F;
     const double* window = windowOf (*dsp.decimatorHistory, channel);
     const double* taps = dsp.decimatorRow;
     constexpr int numSums = 16 / wideLanes;
@@ -277,7 +278,7 @@ inline double decimate (OstrelDsp& dsp, int channel, const double (&internal)[ma
         total += sums[a];
     const double y = addLanes (total) + taps[order] * window[order];
 
-    for (int p = 0; p < dsp.oversampling; ++p)
+    for (int p = 0; p < F; ++p)
         writeTo (*dsp.decimatorHistory, channel, internal[p]);
     return y;
 }
@@ -296,12 +297,12 @@ inline double followMeter (const OstrelDsp& dsp, double level, double metered)
     return next < 0.0 ? 0.0 : (1.0 < next ? 1.0 : next);
 }
 
-// The block loop for one channel (V = double) or mid and side together (V = Pair).
-template <typename V, typename Sample>
+// The block loop for one channel (V = double) or mid and side together (V = Pair), at the oversampling
+// factor F, which is a constant here so that the per-phase values stay in registers.
+template <typename V, int F, typename Sample>
 void processLanes (OstrelDsp& dsp, int numSamples, const Sample* const* inputs, Sample* const* outputs)
 {
     constexpr int numChannels = lanesOf<V>;
-    const int F = dsp.oversampling;
     const double (&m)[2][2] = dsp.midSideMatrix;
     const double* current = dsp.smoothedCurrent;
     double level = dsp.meterLevel.load (std::memory_order_relaxed);
@@ -347,7 +348,7 @@ void processLanes (OstrelDsp& dsp, int numSamples, const Sample* const* inputs, 
             const double in[2] = {v[0][p], v[1][p]};
             vp[p] = pack<V> (in);
         }
-        runBands (vp, w, F, current, drives, dsp.dcBlocker, lanes);
+        runBands<F> (vp, w, current, drives, dsp.dcBlocker, lanes);
         double z[2][maxOversampling]{};
         for (int p = 0; p < F; ++p)
         {
@@ -358,7 +359,7 @@ void processLanes (OstrelDsp& dsp, int numSamples, const Sample* const* inputs, 
         }
 
         for (int c = 0; c < numChannels; ++c)
-            y[c] = decimate (dsp, c, z[c]);
+            y[c] = decimate<F> (dsp, c, z[c]);
 
         if (numChannels == 2)
         {
@@ -385,6 +386,23 @@ void processLanes (OstrelDsp& dsp, int numSamples, const Sample* const* inputs, 
     storeLanes (dsp, lanes, 0);
 }
 
+template <typename V, typename Sample>
+void processChannels (OstrelDsp& dsp, int numSamples, const Sample* const* inputs, Sample* const* outputs)
+{
+    switch (dsp.oversampling)
+    {
+        case 4:
+            processLanes<V, 4> (dsp, numSamples, inputs, outputs);
+            break;
+        case 2:
+            processLanes<V, 2> (dsp, numSamples, inputs, outputs);
+            break;
+        default:
+            processLanes<V, 1> (dsp, numSamples, inputs, outputs);
+            break;
+    }
+}
+
 template <typename Sample>
 void processBlock (OstrelDsp& dsp, int numSamples, const Sample* const* inputs, Sample* const* outputs)
 {
@@ -396,11 +414,11 @@ void processBlock (OstrelDsp& dsp, int numSamples, const Sample* const* inputs, 
     numChannels = numChannels > 2 ? 2 : numChannels;
     if (numChannels == 2)
     {
-        processLanes<Pair> (dsp, numSamples, inputs, outputs);
+        processChannels<Pair> (dsp, numSamples, inputs, outputs);
     }
     else if (numChannels == 1)
     {
-        processLanes<double> (dsp, numSamples, inputs, outputs);
+        processChannels<double> (dsp, numSamples, inputs, outputs);
     }
     else
     {
