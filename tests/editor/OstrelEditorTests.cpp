@@ -311,7 +311,7 @@ TEST_F (EditorTest, MeterFollowsTheSignalProcessingLevelOnTheTimer)
     EXPECT_DOUBLE_EQ (meter->value, juce::jlimit (0.0, 1.0, level));
 }
 
-TEST_F (EditorTest, AboutPanelComesForwardAndIsVersioned)
+TEST_F (EditorTest, AboutPanelIsVersionedAndLiesBehindTheBackground)
 {
     auto& e = openEditor();
     EXPECT_EQ (e.aboutPanel.versionLabel.getText(), "VERSION 3.0.0 BUILD 332");
@@ -321,13 +321,119 @@ TEST_F (EditorTest, AboutPanelComesForwardAndIsVersioned)
     EXPECT_FLOAT_EQ (e.aboutPanel.versionLabel.getFont().getHeight(), 14.0f);
     EXPECT_EQ (e.aboutPanel.getName(), "About");
     EXPECT_TRUE (e.aboutPanel.isVisible());
+    EXPECT_EQ (e.getIndexOfChildComponent (&e.aboutPanel), 0);
+}
 
-    e.aboutButton.onClick();
+// Mouse presses delivered through the window's peer, as the platform delivers them.
+class EditorOnScreen : public EditorTest
+{
+protected:
+    OstrelEditor& showEditor()
+    {
+        auto& e = openEditor();
+        e.addToDesktop (0);
+        e.setVisible (true);
+        return e;
+    }
+
+    void click (juce::Point<int> at, juce::ModifierKeys button)
+    {
+        auto* peer = editor->getPeer();
+        const auto where = at.toFloat();
+        const auto time = juce::Time::currentTimeMillis();
+        using Source = juce::MouseInputSource;
+        peer->handleMouseEvent (Source::InputSourceType::mouse, where, {}, Source::defaultPressure,
+                                Source::defaultOrientation, time);
+        peer->handleMouseEvent (Source::InputSourceType::mouse, where, button, Source::defaultPressure,
+                                Source::defaultOrientation, time + 10);
+        peer->handleMouseEvent (Source::InputSourceType::mouse, where, {}, Source::defaultPressure,
+                                Source::defaultOrientation, time + 20);
+    }
+
+    // True when a menu window is showing; closes it.
+    bool menuWasOpen() const
+    {
+        bool shown = false;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* window = desktop.getComponent (i); window != editor.get() && window->isVisible())
+                shown = true;
+        juce::PopupMenu::dismissAllActiveMenus();
+        return shown;
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        EditorTest::TearDown();
+    }
+
+    const juce::ModifierKeys left{juce::ModifierKeys::leftButtonModifier};
+    const juce::ModifierKeys right{juce::ModifierKeys::rightButtonModifier};
+};
+
+TEST_F (EditorOnScreen, HotSpotShowsTheAboutPanelAndAnyClickOnThePictureHidesIt)
+{
+    auto& e = showEditor();
+    const auto behind = e.createComponentSnapshot ({0, 0, 1280, 472});
+    click ({1050, 410}, left);
     EXPECT_EQ (e.getIndexOfChildComponent (&e.aboutPanel), e.getNumChildComponents() - 1);
-    const auto shown = e.createComponentSnapshot ({0, 0, 1280, 472});
-    e.aboutPanel.toBack();
-    const auto hidden = e.createComponentSnapshot ({0, 0, 1280, 472});
-    EXPECT_NE (shown.getPixelAt (640, 236), hidden.getPixelAt (640, 236));
+    EXPECT_NE (e.createComponentSnapshot ({0, 0, 1280, 472}).getPixelAt (640, 236), behind.getPixelAt (640, 236));
+
+    // A right-click on the picture hides the panel and opens no menu.
+    click ({640, 236}, right);
+    EXPECT_EQ (e.getIndexOfChildComponent (&e.aboutPanel), 0);
+    EXPECT_FALSE (menuWasOpen());
+
+    click ({1050, 410}, left);
+    click ({300, 450}, left);
+    EXPECT_EQ (e.getIndexOfChildComponent (&e.aboutPanel), 0);
+}
+
+TEST_F (EditorOnScreen, RightClickOnTheBackgroundOrTheBottomBarOpensTheMenu)
+{
+    showEditor();
+    click ({1000, 300}, left);
+    EXPECT_FALSE (menuWasOpen());
+    click ({1000, 300}, right);
+    EXPECT_TRUE (menuWasOpen());
+    click ({600, 490}, right);
+    EXPECT_TRUE (menuWasOpen());
+    click ({600, 490}, left);
+    EXPECT_FALSE (menuWasOpen());
+}
+
+TEST_F (EditorOnScreen, DraggingABandKnobListensToItsBandUntilReleased)
+{
+    auto& e = showEditor();
+    parameter (AutoListenOn).setValueNotifyingHost (1.0f);
+    auto* listen = processor.valueTreeState.getRawParameterValue ("Listen Band");
+    auto* freq = processor.valueTreeState.getRawParameterValue ("Medium Filter Freq");
+    const float before = freq->load();
+
+    using Source = juce::MouseInputSource;
+    auto* peer = e.getPeer();
+    const auto time = juce::Time::currentTimeMillis();
+    const juce::Point<float> centre{445 + 48, 220 + 48};
+    peer->handleMouseEvent (Source::InputSourceType::mouse, centre, {}, Source::defaultPressure,
+                            Source::defaultOrientation, time);
+    peer->handleMouseEvent (Source::InputSourceType::mouse, centre, left, Source::defaultPressure,
+                            Source::defaultOrientation, time + 10);
+    EXPECT_EQ (listen->load(), 3.0f);
+    peer->handleMouseEvent (Source::InputSourceType::mouse, centre.translated (0, -40), left, Source::defaultPressure,
+                            Source::defaultOrientation, time + 20);
+    EXPECT_EQ (listen->load(), 3.0f);
+    peer->handleMouseEvent (Source::InputSourceType::mouse, centre.translated (0, -40), {}, Source::defaultPressure,
+                            Source::defaultOrientation, time + 30);
+    EXPECT_EQ (listen->load(), 0.0f);
+    EXPECT_GT (freq->load(), before) << "dragging up raises the value";
+}
+
+TEST_F (EditorOnScreen, SettingsButtonOpensTheMenu)
+{
+    showEditor();
+    click ({1245, 486}, left);
+    EXPECT_TRUE (menuWasOpen());
 }
 
 TEST_F (EditorTest, ProgramSelectorListsTheFactoryPrograms)
