@@ -119,6 +119,24 @@ TEST_F (EditorTest, ControlParameterIndexIsTheFrameworksIndex)
     EXPECT_EQ (e.getControlParameterIndex (*e.vuInToggle), -1);
 }
 
+TEST_F (EditorTest, ControlForAnIndexWithoutParameterIsRegisteredButBoundToNothing)
+{
+    auto& e = openEditor();
+    auto* slider = new juce::Slider();
+    e.addSliderParameter (slider, 40);
+    auto* button = new juce::ToggleButton();
+    e.addButtonParameter (button, 41);
+    EXPECT_EQ (e.sliders.getLast(), slider);
+    EXPECT_EQ (e.sliderAttachments.size(), e.sliders.size());
+    EXPECT_EQ (e.buttons.getLast(), button);
+    EXPECT_EQ (e.buttonAttachments.size(), e.buttons.size());
+    EXPECT_TRUE (slider->isVisible());
+    EXPECT_EQ (slider->getParentComponent(), &e);
+    EXPECT_EQ (e.getControlParameterIndex (*slider), -1);
+    e.addSliderParameter (nullptr, 4);
+    EXPECT_EQ (e.sliders.getLast(), slider);
+}
+
 TEST_F (EditorTest, ControlsAreBoundToTheirParameters)
 {
     auto& e = openEditor();
