@@ -21,9 +21,17 @@ Menu::~Menu() = default;
 
 juce::PopupMenu Menu::buildMenu() const { return buildSettingsMenu (knobMode, knobSensitivity, guiSize); }
 
-void Menu::show()
+void Menu::show() { buildMenu().showMenuAsync (juce::PopupMenu::Options(), makeResultCallback()); }
+
+// The menu has no target component, so it can outlive the editor (a host closing the window while the
+// menu is open); a choice made after that must not reach the deleted Menu.
+std::function<void (int)> Menu::makeResultCallback()
 {
-    buildMenu().showMenuAsync (juce::PopupMenu::Options(), [this] (int result) { handleMenuResult (result); });
+    return [editor = juce::Component::SafePointer<BaseEditor> (owner)] (int result)
+    {
+        if (editor != nullptr)
+            editor->menu.handleMenuResult (result);
+    };
 }
 
 void Menu::handleMenuResult (int itemId)

@@ -22,6 +22,8 @@ public:
 
     // Shows the menu at the pointer; the choice arrives later through handleMenuResult.
     void show();
+    // What the shown menu calls with its result; it does nothing once the editor is gone.
+    std::function<void (int)> makeResultCallback();
     juce::PopupMenu buildMenu() const;
     void handleMenuResult (int itemId);
 

@@ -172,6 +172,19 @@ TEST_F (MenuTest, DismissedOrUnknownResultsDoNothing)
     EXPECT_EQ (editor->getIndexOfChildComponent (&editor->aboutPanel), 0);
 }
 
+TEST_F (MenuTest, AChoiceArrivingAfterTheEditorClosedDoesNothing)
+{
+    auto& menu = openMenu();
+    const auto callback = menu.makeResultCallback();
+    callback (MenuItemId::GuiSizeS);
+    EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 0.9f) << "while the editor is open";
+
+    editor.reset();
+    callback (MenuItemId::GuiSizeXXL);
+    EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 0.9f);
+    EXPECT_TRUE (bytesOf (settingsFile()).contains ("\"gui_size\": \"s\""));
+}
+
 TEST_F (MenuTest, ChoosingTheTickedItemRewritesTheFile)
 {
     auto& menu = openMenu();
