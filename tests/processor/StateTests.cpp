@@ -158,11 +158,18 @@ TEST_F (State, RejectedBlobsChangeNothing)
     rejected.push_back (blobOf ("not xml at all"));
     rejected.push_back (blobOf ("", 4));
     rejected.push_back (blobOf (std::string ("\0<OK><PARAM id=\"Power\" value=\"0\"/></OK>", 39)));
+    // Text the framework's XML reader cannot take safely: a UTF-8 sequence cut off at the end (it read
+    // past the text), and a processing instruction before text inside an element (it never returned).
+    rejected.push_back (blobOf ("<OK><PARAM id=\"Power\" value=\"0\"/>\xe7"));
+    rejected.push_back (
+        blobOf ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OK><PARAM id=\"Power\" value=\"0\"/><?x?>0</OK>"));
+    rejected.push_back (blobOf ("<OK><?x?><PARAM id=\"Power\" value=\"0\"/></OK>"));
 
     for (size_t i = 0; i < rejected.size(); ++i)
     {
         restore (processor, rejected[i]);
         EXPECT_EQ (raws (processor), before) << "blob " << i;
+        EXPECT_EQ (save (processor), beforeBlob) << "blob " << i;
     }
     processor.setStateInformation (nullptr, 100);
     EXPECT_EQ (raws (processor), before);
