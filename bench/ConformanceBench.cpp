@@ -28,7 +28,7 @@ void fillQuiet (double* left, double* right, int, bool silent)
 {
     static const auto quiet = []
     {
-        std::array<double, blockSize> samples {};
+        std::array<double, blockSize> samples{};
         for (int n = 0; n < blockSize; ++n)
             samples[(size_t) n] = 1.0e-3 * std::sin (juce::MathConstants<double>::twoPi * 3 * n / blockSize);
         return samples;

@@ -1,49 +1,440 @@
 #include "dsp/OstrelDsp.h"
 
+#include "processor/ParameterIndex.h"
+
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <iterator>
 
 namespace Kesk
 {
-OstrelDsp::OstrelDsp (BaseProcessor* ownerProcessor) : BaseDsp (ownerProcessor)
+namespace
 {
+// Level of each listened band at band frequency 0, 0.5 and 1 (dB), LF to HF.
+constexpr double bandListenLevels[OstrelDsp::numListenGains] = {
+    -24.8, -21.4, -18.8, // LF
+    -22.8, -22.6, -22.8, // LMF
+    -24.6, -24.5, -25.2, // MF
+    -24.5, -25.0, -26.5, // HMF
+    -25.2, -30.9, -43.7, // HF
+};
+
+constexpr double midSideScale = 0.7071067811865476;
+
+constexpr double minDrive = 0.001;
+constexpr double maxDrive = 44.6683592150963;                 // +33 dB
+constexpr double negativeDriveIncrease = 0.30000000000000004; // per unit of Mix
+constexpr double clipPoint = 3.0;
+
+double decibelsToGain (double dB) { return std::pow (10.0, dB / 20.0); }
+
+double controlToGain (double value) { return decibelsToGain (value * 48.0 - 24.0); }
+
+// The processor's test for a changed rate; a rate it counts as unchanged must not reset the parameters.
+bool sameRate (double a, double b)
+{
+    if (!std::isfinite (a) || !std::isfinite (b))
+        return a == b;
+    return std::abs (a - b) <= std::max (DBL_MIN, DBL_EPSILON * std::max (std::abs (a), std::abs (b)));
+}
+
+// Transposed direct form II with coefficients at c[0..4] = b0, b1, a1, b2, a2.
+double runBiquad (const double* c, double& s1, double& s2, double in)
+{
+    const double out = c[0] * in + s1;
+    s1 = c[1] * in - c[2] * out + s2;
+    s2 = c[3] * in - c[4] * out;
+    return out;
+}
+
+void storeCoefficients (double* slots, const BiquadCoefficients& c)
+{
+    slots[0] = c.b0;
+    slots[1] = c.b1;
+    slots[2] = c.a1;
+    slots[3] = c.b2;
+    slots[4] = c.a2;
+}
+} // namespace
+
+OstrelDsp::OstrelDsp (BaseProcessor* ownerProcessor)
+    : BaseDsp (ownerProcessor)
+{
+    midSideMatrix[0][0] = midSideScale;
+    midSideMatrix[0][1] = midSideScale;
+    midSideMatrix[1][0] = midSideScale;
+    midSideMatrix[1][1] = -midSideScale;
+    std::copy (std::begin (bandListenLevels), std::end (bandListenLevels), std::begin (listenLevels));
+
+    upsamplerHistory = new DelayBuffer();
+    decimatorHistory = new DelayBuffer();
+    dryDelay = new DelayBuffer();
+
     latencySamples = latency;
+
+    resetParameterState();
+    vuMode = 1;
+    meterLevel.store (0.0, std::memory_order_relaxed);
+
+    for (int i = 0; i < numListenGains; ++i)
+        listenGains[i] = decibelsToGain (listenReference - listenLevels[i]);
+}
+
+OstrelDsp::~OstrelDsp()
+{
+    for (DelayBuffer* buffer : {upsamplerHistory, decimatorHistory, dryDelay})
+    {
+        if (buffer != nullptr)
+        {
+            buffer->release();
+            delete buffer;
+        }
+    }
+}
+
+void OstrelDsp::resetParameterState()
+{
+    smoothedTarget[power] = 1.0;
+    smoothedTarget[inputGain] = 1.0;
+    smoothedTarget[outputGain] = 1.0;
+    smoothedTarget[channelWeight] = 1.0;
+    smoothedTarget[channelWeight + 1] = 1.0;
+    listenBand = 0;
+    mix = 1.0;
+    for (auto& band : bands)
+        band = BandSettings();
 }
 
 void OstrelDsp::prepare (double newSampleRate, int newBlockSize, int newNumInputs, int newNumOutputs)
 {
-    sampleRate = newSampleRate;
-    blockSize = newBlockSize;
-    numInputs = newNumInputs;
-    numOutputs = newNumOutputs;
-    for (auto& channel : delayLine)
-        std::fill (std::begin (channel), std::end (channel), 0.0);
-    delayPosition = 0;
+    // Compared with the previous call's rate, as the processor does, so that rates creeping by less than
+    // the tolerance never add up to a reset that the processor would not follow with a re-send.
+    const bool changed = !sameRate (newSampleRate, lastPreparedSampleRate) || newBlockSize != blockSize ||
+                         newNumInputs != numInputs || newNumOutputs != numOutputs;
+    lastPreparedSampleRate = newSampleRate;
+
+    if (changed)
+    {
+        sampleRate = newSampleRate;
+        blockSize = newBlockSize;
+        numInputs = newNumInputs;
+        numOutputs = newNumOutputs;
+
+        smoothingCoefficient = 1.0 - std::exp (-1.0 / (0.05 * sampleRate));
+        numSmoothed = numSmoothedValues;
+        oversampling = oversamplingFactorFor (sampleRate);
+        designResamplingFilters (oversampling, upsamplerTaps, decimatorTaps);
+
+        const int numChannels = std::min (numInputs, numOutputs);
+        upsamplerHistory = upsamplerHistory->recreate (numChannels, upsamplerLength);
+        decimatorHistory = decimatorHistory->recreate (numChannels, 32 * oversampling + 1);
+        dryDelay = dryDelay->recreate (numChannels, latency);
+
+        meterCoefficient = 1.0 - std::exp (-1.0 / (0.175 * sampleRate));
+        designFilter (dcBlocker, highPass1, sampleRate, 0.5, 1.0, 1.0);
+
+        resetParameterState();
+        updateCoefficients();
+        vuMode = 1;
+    }
+
+    for (std::uint64_t i = 0; i < numSmoothed; ++i)
+        smoothedCurrent[i] = smoothedTarget[i];
+    upsamplerHistory->clear();
+    decimatorHistory->clear();
+    dryDelay->clear();
     meterLevel.store (0.0, std::memory_order_relaxed);
+    for (auto& band : bandStates)
+        for (auto& state : band)
+            state = BandState();
+    for (auto& band : dcBlockerStates)
+        for (auto& state : band)
+            state = 0.0;
 }
 
-void OstrelDsp::setParameter (int, float) {}
+void OstrelDsp::setParameter (int index, float rawValue)
+{
+    const double value = rawValue;
+    if (index < 0 || index >= numParameterIndices)
+        return;
+
+    switch (index)
+    {
+        case Power:
+            smoothedTarget[power] = value >= 0.5 ? 1.0 : 0.0;
+            return;
+        case Mode:
+        {
+            double weight0 = 1.0, weight1 = 1.0;
+            if (std::min (numInputs, numOutputs) == 2)
+            {
+                double a = value - 0.5, b = 0.5 - value;
+                a = a > 0.0 ? 2.0 * a : 0.0;
+                b = b > 0.0 ? 2.0 * b : 0.0;
+                weight0 = 1.0 - a * a;
+                weight1 = 1.0 - b * b;
+            }
+            smoothedTarget[channelWeight] = weight0;
+            smoothedTarget[channelWeight + 1] = weight1;
+            return;
+        }
+        case Mix:
+            mix = value;
+            break;
+        case AutoListenOn:
+            return;
+        case InputGain:
+            smoothedTarget[inputGain] = controlToGain (value);
+            return;
+        case OutputGain:
+            smoothedTarget[outputGain] = controlToGain (value);
+            return;
+        case ListenBand:
+            listenBand = static_cast<int> (value);
+            break;
+        case VUMode:
+            vuMode = static_cast<int> (value);
+            return;
+        default:
+        {
+            // Band parameters: On, Gain, Freq, Saturation for each band from LF on.
+            auto& band = bands[(index - LFOn) / 4];
+            switch ((index - LFOn) % 4)
+            {
+                case 0:
+                    band.enabled = value > 0.5;
+                    break;
+                case 1:
+                    band.gain = value;
+                    break;
+                case 2:
+                    band.frequency = value;
+                    break;
+                default:
+                    band.saturation = value;
+                    break;
+            }
+            break;
+        }
+    }
+    updateCoefficients();
+}
+
+void OstrelDsp::updateCoefficients()
+{
+    const double rate = oversampling * sampleRate;
+    const double mixOrOne = listenBand != 0 ? 1.0 : mix;
+
+    for (int j = 0; j < numBands; ++j)
+    {
+        const BandDesign& design = bandDesigns[j];
+        const BandSettings& band = bands[j];
+        const double v = static_cast<float> (band.frequency);
+        const double f =
+            design.frequencyScale * std::exp (std::log (design.minFrequency) +
+                                              v * (std::log (design.maxFrequency) - std::log (design.minFrequency)));
+        const double on = band.enabled ? 1.0 : 0.0;
+
+        BiquadCoefficients split;
+        designFilter (split, design.splitType, rate, f, design.q, 1.0);
+
+        BiquadCoefficients eq;
+        double active = 0.0;
+        if (listenBand == 0)
+        {
+            const double dB = std::abs (2.0 * band.gain - 1.0) * (mix * on * 18.0);
+            designFilter (eq, design.eqType, rate, f, design.q, decibelsToGain (dB));
+            if (band.gain < 0.5)
+            {
+                // Exchanging numerator and denominator turns the boost into a cut of the same size.
+                const BiquadCoefficients boost = eq;
+                eq = {1.0 / boost.b0, boost.a1 / boost.b0, boost.b1 / boost.b0, boost.a2 / boost.b0,
+                      boost.b2 / boost.b0};
+            }
+            active = on;
+        }
+        else if (listenBand == j + 1)
+        {
+            // Level matching, interpolated over the gains at band frequency 0, 0.5 and 1.
+            const double x = std::clamp (2.0 * v, 0.0, 2.0);
+            const int i = static_cast<int> (x);
+            const double fraction = x - i;
+            const double lo = listenGains[3 * j + i];
+            const double hi = listenGains[3 * j + 1 + std::min (i, 1)];
+            const double g = lo + (hi - lo) * fraction;
+            eq = split;
+            eq.b0 *= 2.0 * g;
+            eq.b1 *= 2.0 * g;
+            eq.b2 *= 2.0 * g;
+            active = on;
+        }
+
+        smoothedTarget[bandActive + j] = active;
+        smoothedTarget[bandSaturation + j] = band.saturation * mixOrOne;
+        storeCoefficients (smoothedTarget + eqCoefficients + 5 * j, eq);
+        storeCoefficients (smoothedTarget + splitCoefficients + 5 * j, split);
+    }
+}
+
+double OstrelDsp::saturate (double x, double amount, int channel, int band)
+{
+    const double drive = minDrive + amount * (maxDrive - minDrive);
+    // The negative half is driven harder, which makes the curve asymmetric.
+    const double d = x > 0.0 ? drive : drive * (1.0 + mix * negativeDriveIncrease);
+    const double t = std::clamp (d * x, -clipPoint, clipPoint);
+    const double shaped = (t * t + 27.0) * t / (9.0 * t * t + 27.0);
+    // Only the distortion products remain.
+    const double r = 2.0 * (shaped / d - x);
+
+    double& s = dcBlockerStates[band][channel];
+    const double out = dcBlocker.b0 * r + s;
+    s = dcBlocker.b1 * r - dcBlocker.a1 * out;
+    return out;
+}
+
+double OstrelDsp::processSample (double x, int channel)
+{
+    double y = x;
+    for (int j = 0; j < numBands; ++j)
+    {
+        BandState& state = bandStates[j][channel];
+        const double e = runBiquad (smoothedCurrent + eqCoefficients + 5 * j, state.eqState1, state.eqState2, y);
+        // Every split filter hears the kernel's input, not the bands before it.
+        const double sp =
+            runBiquad (smoothedCurrent + splitCoefficients + 5 * j, state.splitState1, state.splitState2, x);
+        y = e + smoothedCurrent[bandActive + j] * saturate (sp, smoothedCurrent[bandSaturation + j], channel, j);
+    }
+    return y;
+}
 
 template <typename Sample>
-void OstrelDsp::delayBlock (int numSamples, const Sample* const* inputs, Sample* const* outputs)
+void OstrelDsp::processBlock (int numSamples, const Sample* const* inputs, Sample* const* outputs)
 {
-    const int numChannels = std::min ({ numInputs, numOutputs, maxChannels });
+    if (numSamples <= 0)
+        return;
+
+    // The processor admits mono and stereo only; Mode weights exist for two channels.
+    const int numChannels = std::min ({numInputs, numOutputs, 2});
+    const int F = oversampling;
+    const int decimatorLength = 32 * F + 1;
+    const double (&m)[2][2] = midSideMatrix;
+    double level = meterLevel.load (std::memory_order_relaxed);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        for (std::uint64_t i = 0; i < numSmoothed; ++i)
+            smoothedCurrent[i] = (smoothedTarget[i] - smoothedCurrent[i]) * smoothingCoefficient + smoothedCurrent[i];
+
+        double x[2] = {}, dry[2] = {}, u[2] = {}, y[2] = {};
+        for (int c = 0; c < numChannels; ++c)
+        {
+            x[c] = inputs[c][n];
+            dry[c] = dryDelay->window (c)[latency];
+            dryDelay->write (c, x[c]);
+        }
+
+        if (numChannels == 2)
+        {
+            u[0] = m[0][0] * x[0] + m[0][1] * x[1];
+            u[1] = m[1][0] * x[0] + m[1][1] * x[1];
+        }
+        else
+        {
+            u[0] = x[0];
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            // Interpolation: the new value enters both copies before the window is read.
+            DelayBuffer& up = *upsamplerHistory;
+            const int pos = up.position[c];
+            const double in = smoothedCurrent[inputGain] * u[c];
+            up.data[c][pos] = in;
+            up.data[c][pos + upsamplerLength] = in;
+            const double* newest = up.data[c] + pos + upsamplerLength;
+
+            double z[maxOversampling];
+            const double weight = smoothedCurrent[channelWeight + c];
+            for (int p = 0; p < F; ++p)
+            {
+                double v = 0.0;
+                for (int t = 0; t < upsamplerLength; ++t)
+                    v += upsamplerTaps[p][t] * newest[-t];
+                const double w = processSample (v, c);
+                z[p] = (w - v) * weight + v;
+            }
+            up.position[c] = pos + 1 == upsamplerLength ? 0 : pos + 1;
+
+            // Decimation reads the history before this sample's values enter it, oldest value first.
+            const double* window = decimatorHistory->window (c);
+            double sum = 0.0;
+            for (int i = 0; i < decimatorLength; ++i)
+                sum += decimatorTaps[i] * window[decimatorLength - i];
+            y[c] = sum;
+            for (int p = 0; p < F; ++p)
+                decimatorHistory->write (c, z[p]);
+        }
+
+        if (numChannels == 2)
+        {
+            const double y0 = y[0], y1 = y[1];
+            y[0] = m[0][0] * y0 + m[0][1] * y1;
+            y[1] = m[1][0] * y0 + m[1][1] * y1;
+        }
+
+        double loudestWet = 0.0, loudestDry = 0.0;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double wet = y[c] * smoothedCurrent[outputGain];
+            outputs[c][n] = static_cast<Sample> ((wet - dry[c]) * smoothedCurrent[power] + dry[c]);
+            if (c == 0 || std::abs (wet) > std::abs (loudestWet))
+                loudestWet = wet;
+            if (c == 0 || std::abs (dry[c]) > std::abs (loudestDry))
+                loudestDry = dry[c];
+        }
+
+        double metered = vuMode == 0 ? loudestDry : vuMode == 1 ? loudestWet : 0.0;
+        metered = metered * meterGain * meterScale;
+        level = std::clamp ((std::abs (metered) - level) * meterCoefficient + level, 0.0, 1.0);
+        meterLevel.store (level, std::memory_order_relaxed);
+    }
+}
+
+template <typename Sample>
+void OstrelDsp::processBypassedBlock (int numSamples, const Sample* const* inputs, Sample* const* outputs)
+{
+    const int numChannels = std::min (numOutputs, dryDelay->numChannels);
     for (int n = 0; n < numSamples; ++n)
     {
         for (int c = 0; c < numChannels; ++c)
         {
             const double x = inputs[c][n];
-            outputs[c][n] = static_cast<Sample> (delayLine[c][delayPosition]);
-            delayLine[c][delayPosition] = x;
+            outputs[c][n] = static_cast<Sample> (dryDelay->window (c)[latency]);
+            dryDelay->write (c, x);
         }
-        delayPosition = (delayPosition + 1) % latency;
     }
 }
 
-void OstrelDsp::process (int numSamples, const float* const* inputs, float* const* outputs) { delayBlock (numSamples, inputs, outputs); }
-void OstrelDsp::process (int numSamples, const double* const* inputs, double* const* outputs) { delayBlock (numSamples, inputs, outputs); }
-void OstrelDsp::processBypassed (int numSamples, const float* const* inputs, float* const* outputs) { delayBlock (numSamples, inputs, outputs); }
-void OstrelDsp::processBypassed (int numSamples, const double* const* inputs, double* const* outputs) { delayBlock (numSamples, inputs, outputs); }
+void OstrelDsp::process (int numSamples, const float* const* inputs, float* const* outputs)
+{
+    processBlock (numSamples, inputs, outputs);
+}
+
+void OstrelDsp::process (int numSamples, const double* const* inputs, double* const* outputs)
+{
+    processBlock (numSamples, inputs, outputs);
+}
+
+void OstrelDsp::processBypassed (int numSamples, const float* const* inputs, float* const* outputs)
+{
+    processBypassedBlock (numSamples, inputs, outputs);
+}
+
+void OstrelDsp::processBypassed (int numSamples, const double* const* inputs, double* const* outputs)
+{
+    processBypassedBlock (numSamples, inputs, outputs);
+}
 
 double OstrelDsp::getMeterLevel (int) { return meterLevel.load (std::memory_order_relaxed); }
 } // namespace Kesk

@@ -13,9 +13,9 @@ constexpr int length = 16 * blockSize;
 constexpr int badSample = 1000;
 
 // What today's build does with a non-finite input sample: nothing crashes and the latency stays 32.
-// A non-finite value that enters the recursive band filters stays in their states, so from the sample
-// where it arrives on every output sample is NaN; the next prepare clears the states and processing
-// returns to normal.
+// A non-finite value that enters the recursive band filters stays in their states (and in the meter),
+// so from the sample after it on every output sample of both channels is NaN; the next prepare clears
+// the states and processing returns to normal.
 struct NonFiniteCase
 {
     const char* name;
@@ -30,8 +30,6 @@ class NonFiniteInput : public testing::TestWithParam<NonFiniteCase>
 
 TEST_P (NonFiniteInput, StaysInTheFiltersUntilTheNextPrepareWithoutCrashing)
 {
-    if (!equaliserMerged)
-        GTEST_SKIP() << "records the equaliser's filters; today's plain delay passes the value through once";
     auto instance = create();
     ASSERT_NE (instance, nullptr);
     const Config config{sampleRate, blockSize, 2, false};
@@ -57,8 +55,10 @@ TEST_P (NonFiniteInput, StaysInTheFiltersUntilTheNextPrepareWithoutCrashing)
     RecordProperty ("last_finite_output", lastGood);
     std::cout << "[ measured ] " << GetParam().name << " at input sample " << badSample << ": first non-finite output "
               << firstBad << ", last finite output " << lastGood << " of " << length << std::endl;
-    EXPECT_GE (firstBad, badSample) << "nothing reaches the output before it entered";
+    // The decimator reads its history before the newest internal samples are written, so the value
+    // shows from the next output sample on.
     ASSERT_NE (firstBad, -1) << "the value vanished: the filters are no longer recursive, update this record";
+    EXPECT_EQ (firstBad, badSample + 1);
     EXPECT_LT (lastGood, firstBad) << "the output recovered without a prepare: update this record";
 
     // The next prepare (as a host's deactivate and activate) clears it.
@@ -101,7 +101,7 @@ TEST_P (ExtremeInput, GivesFiniteBoundedOutput)
         auto instance = create();
         ASSERT_NE (instance, nullptr);
         prepare (*instance, {sampleRate, blockSize, 2, doublePrecision});
-        if (hasParameters (*instance))
+        ASSERT_TRUE (hasParameters (*instance));
         {
             // Everything that can amplify: +18 dB bands, full saturation, +24 dB in and out.
             for (auto* id : {"Input Gain", "Output Gain", "Low Filter Gain", "Medium Filter Gain", "High Filter Gain",

@@ -14,9 +14,6 @@ namespace Kesk::Conformance
 {
 constexpr int latency = 32;
 
-// False while the bundle's signal processing is the plain 32-sample delay of the skeleton.
-constexpr bool equaliserMerged = false;
-
 // Parameter IDs by the processor's ParameterIndex.
 extern const std::array<const char*, 28> parameterIds;
 // Number of items of each choice parameter by ParameterIndex, 0 for a float parameter.

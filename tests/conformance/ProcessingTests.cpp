@@ -38,7 +38,7 @@ TEST_P (RatesAndBlockSizes, OutputIsFiniteAndDelayedByTheLatency)
     EXPECT_EQ (firstNonFinite (output), -1);
     EXPECT_LT (delayedIdentityError (output, input), 0.02);
 
-    if (hasParameters (*instance))
+    ASSERT_TRUE (hasParameters (*instance));
     {
         setParameterValues (*instance, busySettings);
         auto busy = convert<float> (input);
@@ -77,7 +77,7 @@ TEST (Processing, VaryingBlockSizesGiveTheSameOutputAsFixedBlocks)
     ASSERT_NE (varying, nullptr);
     prepare (*fixed, config);
     prepare (*varying, config);
-    if (hasParameters (*fixed))
+    ASSERT_TRUE (hasParameters (*fixed));
     {
         setParameterValues (*fixed, busySettings);
         setParameterValues (*varying, busySettings);
@@ -124,7 +124,7 @@ TEST (Processing, SinglePrecisionMatchesDoublePrecisionWithinFloatRounding)
         ASSERT_NE (doubled, nullptr);
         prepare (*single, {48000.0, 256, channels, false});
         prepare (*doubled, {48000.0, 256, channels, true});
-        if (hasParameters (*single))
+        ASSERT_TRUE (hasParameters (*single));
         {
             setParameterValues (*single, busySettings);
             setParameterValues (*doubled, busySettings);

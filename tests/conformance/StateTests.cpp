@@ -56,8 +56,7 @@ protected:
         instance = create();
         ASSERT_NE (instance, nullptr);
         prepare (*instance, {sampleRate, blockSize, 2, false});
-        if (!hasParameters (*instance))
-            GTEST_SKIP() << "the plug-in exposes no parameters yet";
+        ASSERT_TRUE (hasParameters (*instance));
     }
     void TearDown() override { destroy (instance); }
 

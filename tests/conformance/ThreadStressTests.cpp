@@ -1,6 +1,6 @@
 // The processor's threads as a host drives them: the audio thread processes while other threads move
-// parameters, save and restore the state and read the meter. Built once more under ThreadSanitizer by
-// the test command, which then fails on any reported race.
+// parameters, change programs, save and restore the state and read the meter. Built once more under
+// ThreadSanitizer by the test command, which then fails on any reported race.
 #include "processor/OstrelProcessor.h"
 
 #include <gtest/gtest.h>

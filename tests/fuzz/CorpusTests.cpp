@@ -35,8 +35,7 @@ TEST_P (FuzzCorpus, SeedIsABlobThisProcessorWrites)
 {
     juce::ScopedJuceInitialiser_GUI framework;
     Kesk::OstrelProcessor processor;
-    if (processor.getParameters().isEmpty())
-        GTEST_SKIP() << "the processor has no parameters and writes no state yet";
+    ASSERT_EQ (processor.getParameters().size(), 28);
     GetParam().setUp (processor);
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
