@@ -65,8 +65,9 @@ struct Buffers
 void setCounters (benchmark::State& state, double sampleRate, int blockSize)
 {
     const double samples = static_cast<double> (state.iterations()) * blockSize;
-    state.counters["ns_per_sample"] =
-        benchmark::Counter (samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Host-rate sample frames: one sample on each channel.
+    state.counters["time_per_sample"] =
+        benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_factor"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
 }
 

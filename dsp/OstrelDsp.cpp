@@ -1,10 +1,13 @@
 #include "dsp/OstrelDsp.h"
 
+#include "dsp/OstrelKernel.h"
+
 #include "processor/ParameterIndex.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace Kesk
@@ -22,11 +25,6 @@ constexpr double bandListenLevels[OstrelDsp::numListenGains] = {
 
 constexpr double midSideScale = 0.7071067811865476;
 
-constexpr double minDrive = 0.001;
-constexpr double maxDrive = 44.6683592150963;                 // +33 dB
-constexpr double negativeDriveIncrease = 0.30000000000000004; // per unit of Mix
-constexpr double clipPoint = 3.0;
-
 double decibelsToGain (double dB) { return std::pow (10.0, dB / 20.0); }
 
 double controlToGain (double value) { return decibelsToGain (value * 48.0 - 24.0); }
@@ -39,15 +37,6 @@ bool sameRate (double a, double b)
     return std::abs (a - b) <= std::max (DBL_MIN, DBL_EPSILON * std::max (std::abs (a), std::abs (b)));
 }
 
-// Transposed direct form II with coefficients at c[0..4] = b0, b1, a1, b2, a2.
-double runBiquad (const double* c, double& s1, double& s2, double in)
-{
-    const double out = c[0] * in + s1;
-    s1 = c[1] * in - c[2] * out + s2;
-    s2 = c[3] * in - c[4] * out;
-    return out;
-}
-
 void storeCoefficients (double* slots, const BiquadCoefficients& c)
 {
     slots[0] = c.b0;
@@ -57,6 +46,36 @@ void storeCoefficients (double* slots, const BiquadCoefficients& c)
     slots[4] = c.a2;
 }
 } // namespace
+
+KernelEntry baselineKernel() { return thisKernel(); }
+
+bool avx2KernelAvailable()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+#else
+    return false;
+#endif
+}
+
+double kernelSaturate (OstrelDsp& dsp, double x, double amount, int channel, int band)
+{
+    return saturateLanes (x, driveFor (amount, dsp.mix), dsp.dcBlocker, dsp.dcBlockerStates[band][channel]);
+}
+
+double kernelProcessSample (OstrelDsp& dsp, double x, int channel)
+{
+    BandLanes<double> lanes;
+    loadLanes (dsp, lanes, channel);
+    SaturatorDrive drives[numBands];
+    for (int j = 0; j < numBands; ++j)
+        drives[j] = driveFor (dsp.smoothedCurrent[bandSaturation + j], dsp.mix);
+    double y = 0.0;
+    runBands<1> (&x, &y, dsp.smoothedCurrent, drives, dsp.dcBlocker, lanes);
+    storeLanes (dsp, lanes, channel);
+    return y;
+}
 
 OstrelDsp::OstrelDsp (BaseProcessor* ownerProcessor)
     : BaseDsp (ownerProcessor)
@@ -72,6 +91,7 @@ OstrelDsp::OstrelDsp (BaseProcessor* ownerProcessor)
     dryDelay = new DelayBuffer();
 
     latencySamples = latency;
+    useAvx2Kernel = avx2KernelAvailable();
 
     resetParameterState();
     vuMode = 1;
@@ -125,6 +145,7 @@ void OstrelDsp::prepare (double newSampleRate, int newBlockSize, int newNumInput
         numSmoothed = numSmoothedValues;
         oversampling = oversamplingFactorFor (sampleRate);
         designResamplingFilters (oversampling, upsamplerTaps, decimatorTaps);
+        prepareKernelTables();
 
         const int numChannels = std::min (numInputs, numOutputs);
         upsamplerHistory = upsamplerHistory->recreate (numChannels, upsamplerLength);
@@ -279,126 +300,23 @@ void OstrelDsp::updateCoefficients()
 
 double OstrelDsp::saturate (double x, double amount, int channel, int band)
 {
-    const double drive = minDrive + amount * (maxDrive - minDrive);
-    // The negative half is driven harder, which makes the curve asymmetric.
-    const double d = x > 0.0 ? drive : drive * (1.0 + mix * negativeDriveIncrease);
-    const double t = std::clamp (d * x, -clipPoint, clipPoint);
-    const double shaped = (t * t + 27.0) * t / (9.0 * t * t + 27.0);
-    // Only the distortion products remain.
-    const double r = 2.0 * (shaped / d - x);
-
-    double& s = dcBlockerStates[band][channel];
-    const double out = dcBlocker.b0 * r + s;
-    s = dcBlocker.b1 * r - dcBlocker.a1 * out;
-    return out;
+    return kernelSaturate (*this, x, amount, channel, band);
 }
 
-double OstrelDsp::processSample (double x, int channel)
+double OstrelDsp::processSample (double x, int channel) { return kernelProcessSample (*this, x, channel); }
+
+void OstrelDsp::prepareKernelTables()
 {
-    double y = x;
-    for (int j = 0; j < numBands; ++j)
-    {
-        BandState& state = bandStates[j][channel];
-        const double e = runBiquad (smoothedCurrent + eqCoefficients + 5 * j, state.eqState1, state.eqState2, y);
-        // Every split filter hears the kernel's input, not the bands before it.
-        const double sp =
-            runBiquad (smoothedCurrent + splitCoefficients + 5 * j, state.splitState1, state.splitState2, x);
-        y = e + smoothedCurrent[bandActive + j] * saturate (sp, smoothedCurrent[bandSaturation + j], channel, j);
-    }
-    return y;
-}
+    // Interpolator rows in window order (oldest first), all phases side by side.
+    for (int k = 0; k < upsamplerLength; ++k)
+        for (int p = 0; p < maxOversampling; ++p)
+            upsamplerRows[k][p] = p < oversampling ? upsamplerTaps[p][upsamplerLength - 1 - k] : 0.0;
 
-template <typename Sample>
-void OstrelDsp::processBlock (int numSamples, const Sample* const* inputs, Sample* const* outputs)
-{
-    if (numSamples <= 0)
-        return;
-
-    // The processor admits mono and stereo only; Mode weights exist for two channels.
-    const int numChannels = std::min ({numInputs, numOutputs, 2});
-    const int F = oversampling;
-    const int decimatorLength = 32 * F + 1;
-    const double (&m)[2][2] = midSideMatrix;
-    double level = meterLevel.load (std::memory_order_relaxed);
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        for (std::uint64_t i = 0; i < numSmoothed; ++i)
-            smoothedCurrent[i] = (smoothedTarget[i] - smoothedCurrent[i]) * smoothingCoefficient + smoothedCurrent[i];
-
-        double x[2] = {}, dry[2] = {}, u[2] = {}, y[2] = {};
-        for (int c = 0; c < numChannels; ++c)
-        {
-            x[c] = inputs[c][n];
-            dry[c] = dryDelay->window (c)[latency];
-            dryDelay->write (c, x[c]);
-        }
-
-        if (numChannels == 2)
-        {
-            u[0] = m[0][0] * x[0] + m[0][1] * x[1];
-            u[1] = m[1][0] * x[0] + m[1][1] * x[1];
-        }
-        else
-        {
-            u[0] = x[0];
-        }
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            // Interpolation: the new value enters both copies before the window is read.
-            DelayBuffer& up = *upsamplerHistory;
-            const int pos = up.position[c];
-            const double in = smoothedCurrent[inputGain] * u[c];
-            up.data[c][pos] = in;
-            up.data[c][pos + upsamplerLength] = in;
-            const double* newest = up.data[c] + pos + upsamplerLength;
-
-            double z[maxOversampling];
-            const double weight = smoothedCurrent[channelWeight + c];
-            for (int p = 0; p < F; ++p)
-            {
-                double v = 0.0;
-                for (int t = 0; t < upsamplerLength; ++t)
-                    v += upsamplerTaps[p][t] * newest[-t];
-                const double w = processSample (v, c);
-                z[p] = (w - v) * weight + v;
-            }
-            up.position[c] = pos + 1 == upsamplerLength ? 0 : pos + 1;
-
-            // Decimation reads the history before this sample's values enter it, oldest value first.
-            const double* window = decimatorHistory->window (c);
-            double sum = 0.0;
-            for (int i = 0; i < decimatorLength; ++i)
-                sum += decimatorTaps[i] * window[decimatorLength - i];
-            y[c] = sum;
-            for (int p = 0; p < F; ++p)
-                decimatorHistory->write (c, z[p]);
-        }
-
-        if (numChannels == 2)
-        {
-            const double y0 = y[0], y1 = y[1];
-            y[0] = m[0][0] * y0 + m[0][1] * y1;
-            y[1] = m[1][0] * y0 + m[1][1] * y1;
-        }
-
-        double loudestWet = 0.0, loudestDry = 0.0;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const double wet = y[c] * smoothedCurrent[outputGain];
-            outputs[c][n] = static_cast<Sample> ((wet - dry[c]) * smoothedCurrent[power] + dry[c]);
-            if (c == 0 || std::abs (wet) > std::abs (loudestWet))
-                loudestWet = wet;
-            if (c == 0 || std::abs (dry[c]) > std::abs (loudestDry))
-                loudestDry = dry[c];
-        }
-
-        double metered = vuMode == 0 ? loudestDry : vuMode == 1 ? loudestWet : 0.0;
-        metered = metered * meterGain * meterScale;
-        level = std::clamp ((std::abs (metered) - level) * meterCoefficient + level, 0.0, 1.0);
-        meterLevel.store (level, std::memory_order_relaxed);
-    }
+    // Decimator taps in window order: tap 0 meets the oldest value, tap i >= 1 the one written i ago.
+    const int length = 32 * oversampling + 1;
+    decimatorRow[0] = decimatorTaps[0];
+    for (int k = 1; k < length; ++k)
+        decimatorRow[k] = decimatorTaps[length - k];
 }
 
 template <typename Sample>
@@ -418,12 +336,12 @@ void OstrelDsp::processBypassedBlock (int numSamples, const Sample* const* input
 
 void OstrelDsp::process (int numSamples, const float* const* inputs, float* const* outputs)
 {
-    processBlock (numSamples, inputs, outputs);
+    (useAvx2Kernel ? avx2Kernel() : baselineKernel()).processFloat (*this, numSamples, inputs, outputs);
 }
 
 void OstrelDsp::process (int numSamples, const double* const* inputs, double* const* outputs)
 {
-    processBlock (numSamples, inputs, outputs);
+    (useAvx2Kernel ? avx2Kernel() : baselineKernel()).processDouble (*this, numSamples, inputs, outputs);
 }
 
 void OstrelDsp::processBypassed (int numSamples, const float* const* inputs, float* const* outputs)

@@ -69,7 +69,7 @@ public:
     static constexpr int latency = 32;
     static constexpr int numListenGains = 3 * numBands;
 
-    // The record is open so that tests can inspect the state the processing works from.
+    // The record is open so that tests can read the state the processing works from.
     DelayBuffer* upsamplerHistory = nullptr;
     DelayBuffer* decimatorHistory = nullptr;
     DelayBuffer* dryDelay = nullptr;
@@ -98,13 +98,15 @@ public:
     double listenLevels[numListenGains]{};
     // The rate given to the previous prepare, compared the way the processor compares it.
     double lastPreparedSampleRate = 0.0;
+    // The resampling taps rearranged in the order the history windows are read.
+    double upsamplerRows[upsamplerLength][maxOversampling]{};
+    double decimatorRow[maxDecimatorLength]{};
+    // Where the processor has AVX2 and FMA, blocks run through the kernel compiled for them.
+    bool useAvx2Kernel = false;
 
 private:
     void resetParameterState();
-
-    template <typename Sample>
-    void processBlock (int numSamples, const Sample* const* inputs, Sample* const* outputs);
-
+    void prepareKernelTables();
     template <typename Sample>
     void processBypassedBlock (int numSamples, const Sample* const* inputs, Sample* const* outputs);
 };

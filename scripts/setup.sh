@@ -15,7 +15,7 @@ amd64_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     g++-multilib
     clang libclang-rt-14-dev
-    xvfb xauth x11-utils imagemagick pngquant python3-pil
+    xvfb xauth x11-utils imagemagick pngquant python3-pil python3-numpy
 )
 i386_packages=(
     libfreetype-dev:i386 libfontconfig1-dev:i386 libx11-dev:i386 libxext-dev:i386

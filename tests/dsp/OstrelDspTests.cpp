@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -821,14 +822,19 @@ struct ReferenceCase
     int channels;
 };
 
-class AgainstReference : public ::testing::TestWithParam<ReferenceCase>
+// Every compiled copy of the kernel that this processor can run, against the plain order.
+class AgainstReference : public ::testing::TestWithParam<std::tuple<ReferenceCase, bool>>
 {
 };
 
 TEST_P (AgainstReference, StaysWithinRoundingOfThePlainOrder)
 {
-    const auto [rate, channels] = GetParam();
+    const auto [rate, channels] = std::get<0> (GetParam());
+    const bool avx2 = std::get<1> (GetParam());
     OstrelDsp dsp (nullptr);
+    if (avx2 && !dsp.useAvx2Kernel)
+        GTEST_SKIP() << "this processor lacks AVX2 or FMA";
+    dsp.useAvx2Kernel = avx2;
     dsp.prepare (rate, 256, channels, channels);
     const float settings[][2] = {
         {Kesk::LowFilterGain, 0.9f},
@@ -877,7 +883,8 @@ TEST_P (AgainstReference, StaysWithinRoundingOfThePlainOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndLayouts, AgainstReference,
-                          ::testing::Values (ReferenceCase{44100.0, 2}, ReferenceCase{48000.0, 1},
-                                             ReferenceCase{96000.0, 2}, ReferenceCase{192000.0, 2},
-                                             ReferenceCase{192000.0, 1}));
+                          ::testing::Combine (::testing::Values (ReferenceCase{44100.0, 2}, ReferenceCase{48000.0, 1},
+                                                                 ReferenceCase{96000.0, 2}, ReferenceCase{192000.0, 2},
+                                                                 ReferenceCase{192000.0, 1}),
+                                              ::testing::Bool()));
 } // namespace

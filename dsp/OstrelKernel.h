@@ -1,0 +1,443 @@
+#pragma once
+
+// The per-sample processing of OstrelDsp. It is compiled once for the baseline instruction set and once
+// for AVX2; everything here has internal linkage, so the two copies never mix at link time.
+
+#include "dsp/OstrelDsp.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace Kesk
+{
+// Block processing entry points of one compiled copy of the kernel.
+struct KernelEntry
+{
+    void (*processFloat) (OstrelDsp&, int, const float* const*, float* const*);
+    void (*processDouble) (OstrelDsp&, int, const double* const*, double* const*);
+};
+
+KernelEntry baselineKernel();
+KernelEntry avx2Kernel();
+bool avx2KernelAvailable();
+
+// Band processing of one channel, for the per-sample operations of OstrelDsp.
+double kernelProcessSample (OstrelDsp& dsp, double x, int channel);
+double kernelSaturate (OstrelDsp& dsp, double x, double amount, int channel, int band);
+
+namespace
+{
+constexpr double minDrive = 0.001;
+constexpr double maxDrive = 44.6683592150963;                 // +33 dB
+constexpr double negativeDriveIncrease = 0.30000000000000004; // per unit of Mix
+constexpr double clipPoint = 3.0;
+
+// Lane types: one channel, or mid and side side by side. Every lane does exactly the arithmetic of the
+// one-channel code, so the results do not depend on how channels are grouped.
+typedef double Pair __attribute__ ((vector_size (16)));
+typedef double Quad __attribute__ ((vector_size (32)));
+
+// The dot products of the resampling filters use the widest vector the instruction set has.
+#if defined(__AVX2__)
+typedef Quad Wide;
+#else
+typedef Pair Wide;
+#endif
+constexpr int wideLanes = sizeof (Wide) / sizeof (double);
+
+template <typename V>
+constexpr int lanesOf = 1;
+template <>
+constexpr int lanesOf<Pair> = 2;
+
+template <typename V>
+V splat (double x);
+template <>
+inline double splat<double> (double x)
+{
+    return x;
+}
+template <>
+inline Pair splat<Pair> (double x)
+{
+    return Pair{x, x};
+}
+
+template <typename V>
+V pack (const double* values);
+template <>
+inline double pack<double> (const double* values)
+{
+    return values[0];
+}
+template <>
+inline Pair pack<Pair> (const double* values)
+{
+    return Pair{values[0], values[1]};
+}
+
+inline void unpack (double v, double* values) { values[0] = v; }
+inline void unpack (Pair v, double* values) { values[0] = v[0], values[1] = v[1]; }
+
+inline double magnitude (double x) { return x < 0.0 ? -x : x; }
+
+// sum += a[0 .. wideLanes) * b[0 .. wideLanes), unaligned.
+inline void multiplyAdd (Wide& sum, const double* a, const double* b)
+{
+    Wide wa, wb;
+    std::memcpy (&wa, a, sizeof wa);
+    std::memcpy (&wb, b, sizeof wb);
+    sum += wa * wb;
+}
+
+// sum += a[0 .. wideLanes) * b
+inline void multiplyAdd (Wide& sum, const double* a, double b)
+{
+    Wide wa;
+    std::memcpy (&wa, a, sizeof wa);
+    sum += wa * b;
+}
+
+inline double addLanes (Wide w)
+{
+    double sum = w[0];
+    for (int i = 1; i < wideLanes; ++i)
+        sum += w[i];
+    return sum;
+}
+
+// DelayBuffer access without its inline members, which would be shared between the compiled copies.
+inline const double* windowOf (const DelayBuffer& buffer, int channel)
+{
+    return buffer.data[channel] + buffer.position[channel];
+}
+
+inline void writeTo (DelayBuffer& buffer, int channel, double value)
+{
+    int& p = buffer.position[channel];
+    buffer.data[channel][p] = value;
+    buffer.data[channel][p + buffer.length] = value;
+    if (++p == buffer.length)
+        p = 0;
+}
+
+// Transposed direct form II with coefficients at c[0..4] = b0, b1, a1, b2, a2.
+template <typename V>
+inline V runBiquad (const double* c, V& s1, V& s2, V in)
+{
+    const V out = c[0] * in + s1;
+    s1 = c[1] * in - c[2] * out + s2;
+    s2 = c[3] * in - c[4] * out;
+    return out;
+}
+
+// Drive for the positive half and the (harder) negative half, with their reciprocals: one division per
+// band and host-rate sample instead of one per internal sample and channel.
+struct SaturatorDrive
+{
+    double positive;
+    double negative;
+    double inversePositive;
+    double inverseNegative;
+};
+
+inline SaturatorDrive driveFor (double amount, double mix)
+{
+    const double drive = minDrive + amount * (maxDrive - minDrive);
+    const double negative = drive * (1.0 + mix * negativeDriveIncrease);
+    return {drive, negative, 1.0 / drive, 1.0 / negative};
+}
+
+template <typename V>
+inline V saturateLanes (V x, const SaturatorDrive& drive, const BiquadCoefficients& dc, V& state)
+{
+    const auto positive = x > splat<V> (0.0);
+    const V d = positive ? splat<V> (drive.positive) : splat<V> (drive.negative);
+    const V inverseD = positive ? splat<V> (drive.inversePositive) : splat<V> (drive.inverseNegative);
+    V t = d * x;
+    t = t < splat<V> (-clipPoint) ? splat<V> (-clipPoint) : (splat<V> (clipPoint) < t ? splat<V> (clipPoint) : t);
+    // This rational curve reaches +-1 at t = +-3.
+    const V shaped = (t * t + 27.0) * t / (9.0 * t * t + 27.0);
+    // Scaled back by the drive, only the distortion products remain.
+    const V r = 2.0 * (shaped * inverseD - x);
+    const V out = dc.b0 * r + state;
+    state = dc.b1 * r - dc.a1 * out;
+    return out;
+}
+
+template <typename V>
+struct BandLanes
+{
+    V eq1[numBands], eq2[numBands], split1[numBands], split2[numBands], dc[numBands];
+};
+
+// The five bands on the F internal samples of one host-rate sample. The split filters and saturators hear
+// only the kernel's input, never the bands before them, so all of them run first (their only recurrences
+// are their own states); then the EQ stages form their chain. The arithmetic is that of one band after
+// the other on each internal sample, only the order across internal samples differs.
+template <int count, typename V>
+inline void runBands (const V* in, V* out, const double* current, const SaturatorDrive* drives,
+                      const BiquadCoefficients& dc, BandLanes<V>& s)
+{
+    V saturated[count][numBands];
+    for (int p = 0; p < count; ++p)
+        for (int j = 0; j < numBands; ++j)
+        {
+            const V sp = runBiquad (current + splitCoefficients + 5 * j, s.split1[j], s.split2[j], in[p]);
+            saturated[p][j] = current[bandActive + j] * saturateLanes (sp, drives[j], dc, s.dc[j]);
+        }
+    for (int p = 0; p < count; ++p)
+    {
+        V y = in[p];
+        for (int j = 0; j < numBands; ++j)
+            y = runBiquad (current + eqCoefficients + 5 * j, s.eq1[j], s.eq2[j], y) + saturated[p][j];
+        out[p] = y;
+    }
+}
+
+template <typename V>
+void loadLanes (const OstrelDsp& dsp, BandLanes<V>& lanes, int firstChannel)
+{
+    for (int j = 0; j < numBands; ++j)
+    {
+        double eq1[2]{}, eq2[2]{}, split1[2]{}, split2[2]{}, dc[2]{};
+        for (int c = 0; c < lanesOf<V>; ++c)
+        {
+            const BandState& state = dsp.bandStates[j][firstChannel + c];
+            eq1[c] = state.eqState1, eq2[c] = state.eqState2;
+            split1[c] = state.splitState1, split2[c] = state.splitState2;
+            dc[c] = dsp.dcBlockerStates[j][firstChannel + c];
+        }
+        lanes.eq1[j] = pack<V> (eq1), lanes.eq2[j] = pack<V> (eq2);
+        lanes.split1[j] = pack<V> (split1), lanes.split2[j] = pack<V> (split2);
+        lanes.dc[j] = pack<V> (dc);
+    }
+}
+
+template <typename V>
+void storeLanes (OstrelDsp& dsp, const BandLanes<V>& lanes, int firstChannel)
+{
+    for (int j = 0; j < numBands; ++j)
+    {
+        double eq1[2], eq2[2], split1[2], split2[2], dc[2];
+        unpack (lanes.eq1[j], eq1), unpack (lanes.eq2[j], eq2);
+        unpack (lanes.split1[j], split1), unpack (lanes.split2[j], split2);
+        unpack (lanes.dc[j], dc);
+        for (int c = 0; c < lanesOf<V>; ++c)
+        {
+            BandState& state = dsp.bandStates[j][firstChannel + c];
+            state.eqState1 = eq1[c], state.eqState2 = eq2[c];
+            state.splitState1 = split1[c], state.splitState2 = split2[c];
+            dsp.dcBlockerStates[j][firstChannel + c] = dc[c];
+        }
+    }
+}
+
+// Interpolation step of one channel: F internal samples from one host-rate value.
+inline void interpolate (OstrelDsp& dsp, int channel, double in, double (&phases)[maxOversampling])
+{
+    DelayBuffer& up = *dsp.upsamplerHistory;
+    const int pos = up.position[channel];
+    up.data[channel][pos] = in;
+    up.data[channel][pos + upsamplerLength] = in;
+    // The 33 most recent inputs, oldest first, the new one last.
+    const double* window = up.data[channel] + pos + 1;
+
+    // All phases side by side in each row; four sets of sums shorten the dependency chains.
+    constexpr int groups = maxOversampling / wideLanes;
+    Wide sums[4][groups]{};
+    for (int k = 0; k + 3 < upsamplerLength; k += 4)
+        for (int a = 0; a < 4; ++a)
+            for (int g = 0; g < groups; ++g)
+                multiplyAdd (sums[a][g], dsp.upsamplerRows[k + a] + g * wideLanes, window[k + a]);
+    for (int g = 0; g < groups; ++g)
+    {
+        multiplyAdd (sums[0][g], dsp.upsamplerRows[upsamplerLength - 1] + g * wideLanes, window[upsamplerLength - 1]);
+        const Wide sum = (sums[0][g] + sums[1][g]) + (sums[2][g] + sums[3][g]);
+        for (int i = 0; i < wideLanes; ++i)
+            phases[g * wideLanes + i] = sum[i];
+    }
+
+    up.position[channel] = pos + 1 == upsamplerLength ? 0 : pos + 1;
+}
+
+// Decimation step of one channel: reads the history before this sample's internal values enter it.
+template <int F>
+inline double decimate (OstrelDsp& dsp, int channel, const double (&internal)[maxOversampling])
+{
+    constexpr int order = 32 * F;
+    const double* window = windowOf (*dsp.decimatorHistory, channel);
+    const double* taps = dsp.decimatorRow;
+    constexpr int numSums = 16 / wideLanes;
+    Wide sums[numSums]{};
+    for (int i = 0; i < order; i += 16)
+        for (int a = 0; a < numSums; ++a)
+            multiplyAdd (sums[a], taps + i + a * wideLanes, window + i + a * wideLanes);
+    Wide total = sums[0];
+    for (int a = 1; a < numSums; ++a)
+        total += sums[a];
+    const double y = addLanes (total) + taps[order] * window[order];
+
+    for (int p = 0; p < F; ++p)
+        writeTo (*dsp.decimatorHistory, channel, internal[p]);
+    return y;
+}
+
+inline void smoothingStep (OstrelDsp& dsp)
+{
+    for (std::uint64_t i = 0; i < dsp.numSmoothed; ++i)
+        dsp.smoothedCurrent[i] =
+            (dsp.smoothedTarget[i] - dsp.smoothedCurrent[i]) * dsp.smoothingCoefficient + dsp.smoothedCurrent[i];
+}
+
+inline double followMeter (const OstrelDsp& dsp, double level, double metered)
+{
+    metered = metered * dsp.meterGain * dsp.meterScale;
+    const double next = (magnitude (metered) - level) * dsp.meterCoefficient + level;
+    return next < 0.0 ? 0.0 : (1.0 < next ? 1.0 : next);
+}
+
+// The block loop for one channel (V = double) or mid and side together (V = Pair), at the oversampling
+// factor F, which is a constant here so that the per-phase values stay in registers.
+template <typename V, int F, typename Sample>
+void processLanes (OstrelDsp& dsp, int numSamples, const Sample* const* inputs, Sample* const* outputs)
+{
+    constexpr int numChannels = lanesOf<V>;
+    const double (&m)[2][2] = dsp.midSideMatrix;
+    const double* current = dsp.smoothedCurrent;
+    double level = dsp.meterLevel.load (std::memory_order_relaxed);
+
+    BandLanes<V> lanes;
+    loadLanes (dsp, lanes, 0);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        smoothingStep (dsp);
+
+        SaturatorDrive drives[numBands];
+        for (int j = 0; j < numBands; ++j)
+            drives[j] = driveFor (current[bandSaturation + j], dsp.mix);
+
+        double x[2] = {}, dry[2] = {}, u[2] = {}, y[2] = {};
+        for (int c = 0; c < numChannels; ++c)
+        {
+            x[c] = inputs[c][n];
+            dry[c] = windowOf (*dsp.dryDelay, c)[OstrelDsp::latency];
+            writeTo (*dsp.dryDelay, c, x[c]);
+        }
+
+        if (numChannels == 2)
+        {
+            u[0] = m[0][0] * x[0] + m[0][1] * x[1];
+            u[1] = m[1][0] * x[0] + m[1][1] * x[1];
+        }
+        else
+        {
+            u[0] = x[0];
+        }
+
+        double v[2][maxOversampling]{};
+        for (int c = 0; c < numChannels; ++c)
+            interpolate (dsp, c, current[inputGain] * u[c], v[c]);
+
+        // Mid and side share the lanes of one kernel run.
+        const V weight = pack<V> (current + channelWeight);
+        V vp[maxOversampling], w[maxOversampling];
+        for (int p = 0; p < F; ++p)
+        {
+            const double in[2] = {v[0][p], v[1][p]};
+            vp[p] = pack<V> (in);
+        }
+        runBands<F> (vp, w, current, drives, dsp.dcBlocker, lanes);
+        double z[2][maxOversampling]{};
+        for (int p = 0; p < F; ++p)
+        {
+            double out[2];
+            unpack ((w[p] - vp[p]) * weight + vp[p], out);
+            for (int c = 0; c < numChannels; ++c)
+                z[c][p] = out[c];
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+            y[c] = decimate<F> (dsp, c, z[c]);
+
+        if (numChannels == 2)
+        {
+            const double y0 = y[0], y1 = y[1];
+            y[0] = m[0][0] * y0 + m[0][1] * y1;
+            y[1] = m[1][0] * y0 + m[1][1] * y1;
+        }
+
+        double loudestWet = 0.0, loudestDry = 0.0;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double wet = y[c] * current[outputGain];
+            outputs[c][n] = static_cast<Sample> ((wet - dry[c]) * current[power] + dry[c]);
+            if (c == 0 || magnitude (wet) > magnitude (loudestWet))
+                loudestWet = wet;
+            if (c == 0 || magnitude (dry[c]) > magnitude (loudestDry))
+                loudestDry = dry[c];
+        }
+
+        level = followMeter (dsp, level, dsp.vuMode == 0 ? loudestDry : dsp.vuMode == 1 ? loudestWet : 0.0);
+        dsp.meterLevel.store (level, std::memory_order_relaxed);
+    }
+
+    storeLanes (dsp, lanes, 0);
+}
+
+template <typename V, typename Sample>
+void processChannels (OstrelDsp& dsp, int numSamples, const Sample* const* inputs, Sample* const* outputs)
+{
+    switch (dsp.oversampling)
+    {
+        case 4:
+            processLanes<V, 4> (dsp, numSamples, inputs, outputs);
+            break;
+        case 2:
+            processLanes<V, 2> (dsp, numSamples, inputs, outputs);
+            break;
+        default:
+            processLanes<V, 1> (dsp, numSamples, inputs, outputs);
+            break;
+    }
+}
+
+template <typename Sample>
+void processBlock (OstrelDsp& dsp, int numSamples, const Sample* const* inputs, Sample* const* outputs)
+{
+    if (numSamples <= 0)
+        return;
+
+    // The processor admits mono and stereo only; Mode weights exist for two channels.
+    int numChannels = dsp.numInputs < dsp.numOutputs ? dsp.numInputs : dsp.numOutputs;
+    numChannels = numChannels > 2 ? 2 : numChannels;
+    if (numChannels == 2)
+    {
+        processChannels<Pair> (dsp, numSamples, inputs, outputs);
+    }
+    else if (numChannels == 1)
+    {
+        processChannels<double> (dsp, numSamples, inputs, outputs);
+    }
+    else
+    {
+        // No channel: the values still glide and the meter falls.
+        double level = dsp.meterLevel.load (std::memory_order_relaxed);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            smoothingStep (dsp);
+            level = followMeter (dsp, level, 0.0);
+        }
+        dsp.meterLevel.store (level, std::memory_order_relaxed);
+    }
+}
+
+inline KernelEntry thisKernel()
+{
+    return {[] (OstrelDsp& dsp, int n, const float* const* in, float* const* out) { processBlock (dsp, n, in, out); },
+            [] (OstrelDsp& dsp, int n, const double* const* in, double* const* out)
+            { processBlock (dsp, n, in, out); }};
+}
+} // namespace
+} // namespace Kesk

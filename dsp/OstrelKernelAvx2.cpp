@@ -1,0 +1,7 @@
+// The kernel compiled for AVX2; chosen at run time where the processor has it.
+#include "dsp/OstrelKernel.h"
+
+namespace Kesk
+{
+KernelEntry avx2Kernel() { return thisKernel(); }
+} // namespace Kesk
