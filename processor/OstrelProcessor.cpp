@@ -1,6 +1,7 @@
 #include "processor/OstrelProcessor.h"
 
 #include "dsp/OstrelDsp.h"
+#include "editor/OstrelEditor.h"
 #include "processor/ParameterTexts.h"
 
 #include <iterator>
@@ -156,8 +157,7 @@ OstrelProcessor::~OstrelProcessor()
     dsp = nullptr;
 }
 
-// The framework's generic editor serves until the product's own window exists.
-juce::AudioProcessorEditor* OstrelProcessor::createEditor() { return BaseProcessor::createEditor(); }
+juce::AudioProcessorEditor* OstrelProcessor::createEditor() { return new OstrelEditor (*this); }
 
 void OstrelProcessor::createParameters()
 {

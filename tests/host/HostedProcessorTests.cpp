@@ -3,6 +3,8 @@
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/vsttypes.h>
 
+#include "tests/ExpectedPrograms.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -149,17 +151,7 @@ TEST_F (HostedProcessor, ListsTheParametersInOrderThenBypassAndProgram)
 
 TEST_F (HostedProcessor, OffersElevenNamedPrograms)
 {
-    const char* const names[] = {"Default",
-                                 "Tebo-808 EQ",
-                                 "Tebo - Percussion Parallel",
-                                 "Tebo - Kick Parallel",
-                                 "Tebo - Lead Vocal",
-                                 "Tebo - Vocal Parallel",
-                                 "Sparkling Drums",
-                                 "Growling Bass",
-                                 "Twangy Guitar",
-                                 "Full Grand Piano",
-                                 "Aggressive Organ"};
+    const auto& names = Kesk::Testing::expectedProgramNames;
     ASSERT_EQ (instance->getNumPrograms(), 11);
     for (int p = 0; p < 11; ++p)
         EXPECT_EQ (instance->getProgramName (p), names[p]);

@@ -1,4 +1,5 @@
 #include "RecordingDsp.h"
+#include "editor/OstrelEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ TEST (Lifecycle, DeletesItsSignalProcessingOnce)
     EXPECT_EQ (Kesk::Testing::RecordingDsp::deletions, before + 1);
 }
 
-TEST (Lifecycle, ReleaseChangesNothingAndTheEditorIsTheGenericOne)
+TEST (Lifecycle, ReleaseChangesNothingAndTheEditorIsOstrels)
 {
     juce::ScopedJuceInitialiser_GUI framework;
     Kesk::Testing::RecordingProcessor processor;
@@ -103,6 +104,6 @@ TEST (Lifecycle, ReleaseChangesNothingAndTheEditorIsTheGenericOne)
     EXPECT_EQ (processor.lastSampleRate.load(), 44100.0);
     EXPECT_EQ (processor.lastNumInputs.load(), 1);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
+    EXPECT_NE (dynamic_cast<Kesk::OstrelEditor*> (editor.get()), nullptr);
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "RecordingDsp.h"
 
+#include "tests/ExpectedPrograms.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -31,17 +33,7 @@ protected:
 
 TEST_F (Programs, HaveTheirNamesAndClampNumbers)
 {
-    const char* const names[] = {"Default",
-                                 "Tebo-808 EQ",
-                                 "Tebo - Percussion Parallel",
-                                 "Tebo - Kick Parallel",
-                                 "Tebo - Lead Vocal",
-                                 "Tebo - Vocal Parallel",
-                                 "Sparkling Drums",
-                                 "Growling Bass",
-                                 "Twangy Guitar",
-                                 "Full Grand Piano",
-                                 "Aggressive Organ"};
+    const auto& names = Kesk::Testing::expectedProgramNames;
     ASSERT_EQ (processor.getNumPrograms(), 11);
     for (int p = 0; p < 11; ++p)
     {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Kesk
+{
+// The About picture with the version line; a click anywhere on it sends it behind the background.
+class About : public juce::Component
+{
+public:
+    About();
+
+    void mouseUp (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    juce::Label versionLabel;
+    juce::ImageComponent aboutImage{"AboutBackground"};
+    juce::String versionText;
+};
+} // namespace Kesk

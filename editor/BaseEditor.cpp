@@ -1,0 +1,137 @@
+#include "editor/BaseEditor.h"
+
+#include "ProductResources.h"
+#include "SharedResources.h"
+
+namespace Kesk
+{
+namespace
+{
+juce::Image sharedImage (const char* name)
+{
+    int size = 0;
+    const auto* data = SharedResources::getNamedResource (name, size);
+    return juce::ImageCache::getFromMemory (data, size);
+}
+} // namespace
+
+BaseEditor::BaseEditor (BaseProcessor& processorToEdit)
+    : juce::AudioProcessorEditor (processorToEdit)
+    , baseProcessor (processorToEdit)
+    , menu (this)
+    , settingsButton (juce::Image(), {})
+    , bannerButton (juce::Image(), {})
+    , presetManager (processorToEdit)
+{
+    aboutButton.setName ("TransparentButton");
+    setOpaque (true);
+
+    const auto backgroundImage =
+        juce::ImageCache::getFromMemory (ProductResources::Background_png, ProductResources::Background_pngSize);
+    const int halfWidth = backgroundImage.isValid() ? backgroundImage.getWidth() / 2 : 0;
+    const int halfHeight = backgroundImage.isValid() ? backgroundImage.getHeight() / 2 : 0;
+    baseWidth = halfWidth;
+    baseHeight = halfHeight + bottomBarHeight;
+    setBounds (0, 0, baseWidth, baseHeight);
+
+    addAndMakeVisible (background);
+    background.addMouseListener (this, false);
+    background.setImage (backgroundImage);
+
+    addAndMakeVisible (bannerButton);
+    bannerButton.setImage (sharedImage ("banner_png"), 2);
+    bannerButton.onClick = [] { juce::URL (OSTREL_WEB_SITE_ADDRESS).launchInDefaultBrowser(); };
+
+    addAndMakeVisible (settingsButton);
+    settingsButton.setImage (sharedImage ("settings_png"), 2);
+    settingsButton.onClick = [this] { menu.show(); };
+
+    aboutButton.setBounds (115, 105, 75, 75);
+    addAndMakeVisible (aboutButton);
+    aboutButton.onClick = [this] { aboutPanel.toFront (true); };
+
+    // Visible but behind the opaque background until brought forward.
+    addAndMakeVisible (aboutPanel);
+    aboutPanel.toBack();
+}
+
+BaseEditor::~BaseEditor()
+{
+    for (juce::HashMap<int, Meter*>::Iterator meter (meters); meter.next();)
+        delete meter.getValue();
+    meters.clear();
+    for (juce::HashMap<int, Indicator*>::Iterator indicator (indicators); indicator.next();)
+        delete indicator.getValue();
+    indicators.clear();
+}
+
+void BaseEditor::addSliderParameter (juce::Slider* slider, int index)
+{
+    if (slider == nullptr)
+        return;
+    addAndMakeVisible (slider);
+    sliders.add (slider);
+    const auto& id = baseProcessor.parameterIds[index];
+    slider->setComponentID (id);
+    sliderAttachments.add (
+        new juce::AudioProcessorValueTreeState::SliderAttachment (baseProcessor.valueTreeState, id, *slider));
+}
+
+void BaseEditor::addButtonParameter (juce::Button* button, int index)
+{
+    if (button == nullptr)
+        return;
+    addAndMakeVisible (button);
+    buttons.add (button);
+    const auto& id = baseProcessor.parameterIds[index];
+    button->setComponentID (id);
+    buttonAttachments.add (
+        new juce::AudioProcessorValueTreeState::ButtonAttachment (baseProcessor.valueTreeState, id, *button));
+}
+
+void BaseEditor::mouseUp (const juce::MouseEvent& event)
+{
+    if (event.mods.isRightButtonDown())
+        menu.show();
+}
+
+void BaseEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff000000)); }
+
+void BaseEditor::resized()
+{
+    // The window keeps the size of the background, whatever the host asks for.
+    setBounds (0, 0, baseWidth, baseHeight);
+    const int w = baseWidth;
+    const int h = baseHeight;
+    background.setBounds (0, 0, w, h - bottomBarHeight);
+    bannerButton.setBounds (2, h - bottomBarHeight + 2, 171, 27);
+    presetManager.setBounds (w - 500, h - 28, 120, 20);
+    settingsButton.setBounds (w - 46, h - 28, 23, 27);
+    aboutPanel.setBounds (0, 0, w, h - bottomBarHeight);
+}
+
+int BaseEditor::getControlParameterIndex (juce::Component& component)
+{
+    const auto id = component.getComponentID();
+    if (id.isNotEmpty())
+        if (auto* parameter = baseProcessor.valueTreeState.getParameter (id))
+            return parameter->getParameterIndex();
+    return -1;
+}
+
+void BaseEditor::timerCallback()
+{
+    for (juce::HashMap<int, Meter*>::Iterator meter (meters); meter.next();)
+        meter.getValue()->setValue (baseProcessor.dsp->getMeterLevel (meter.getKey()));
+    for (juce::HashMap<int, Indicator*>::Iterator entry (indicators); entry.next();)
+    {
+        const bool lit = baseProcessor.dsp->getMeterLevel (entry.getKey()) >= 1.0; // NaN stays unlit
+        auto* indicator = entry.getValue();
+        if (lit != indicator->lit)
+        {
+            indicator->lit = lit;
+            indicator->repaint();
+        }
+    }
+}
+} // namespace Kesk

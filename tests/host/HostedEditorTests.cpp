@@ -1,0 +1,283 @@
+#include "TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+using namespace Kesk;
+
+namespace Kesk::TestHost
+{
+int countWindowsBelowRoot();
+}
+
+namespace
+{
+juce::File artefactFolder()
+{
+    const juce::File folder (OSTREL_GRAB_DIR);
+    folder.createDirectory();
+    return folder;
+}
+
+bool identical (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                ++count;
+    return count;
+}
+
+long residentKilobytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (statm);
+    }
+    return resident * (sysconf (_SC_PAGESIZE) / 1024);
+}
+
+class HostedEditor : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The plug-in reads its settings from the application-data folder under HOME.
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        home.createDirectory();
+        host = std::make_unique<TestHost::Host>();
+        ASSERT_TRUE (host->found()) << TestHost::bundlePath();
+        juce::String error;
+        instance = host->createInstance (48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+        instance->setPlayConfigDetails (2, 2, 48000.0, 512);
+        instance->prepareToPlay (48000.0, 512);
+    }
+
+    void TearDown() override
+    {
+        closeEditor();
+        TestHost::dispatch (50);
+        if (instance != nullptr)
+            instance->releaseResources();
+        instance.reset();
+        TestHost::dispatch (50);
+        host.reset();
+        home.deleteRecursively();
+    }
+
+    void writeGuiSize (const char* size) const
+    {
+        const auto file = home.getChildFile (".config/Talvenor/settings.json");
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (juce::String ("{\r\n  \"gui_size\": \"") + size + "\"\r\n}"));
+    }
+
+    juce::AudioProcessorEditor* openEditor()
+    {
+        editor.reset (instance->createEditorIfNeeded());
+        if (editor != nullptr)
+        {
+            editor->setTopLeftPosition (0, 0);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            TestHost::dispatch (300);
+        }
+        return editor.get();
+    }
+
+    void closeEditor()
+    {
+        if (editor == nullptr)
+            return;
+        editor->setVisible (false);
+        editor->removeFromDesktop();
+        editor.reset();
+        TestHost::dispatch (20);
+    }
+
+    void processBlock()
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        TestHost::render (*instance, buffer, 512);
+    }
+
+    // Grabs the editor's X window from the server until two grabs agree (the plug-in paints while
+    // the host dispatches). Keeps the picture in the build folder.
+    juce::Image grab (const juce::String& name)
+    {
+        const auto file = artefactFolder().getChildFile (name + ".png");
+        const auto window = (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle();
+        juce::Image previous;
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            file.deleteFile();
+            juce::ChildProcess import;
+            const juce::StringArray command{
+                "import", "-window", "0x" + juce::String::toHexString ((juce::int64) window), file.getFullPathName()};
+            if (!import.start (command))
+                return {};
+            while (import.isRunning())
+                TestHost::dispatch (20);
+            auto picture = juce::ImageFileFormat::loadFrom (file);
+            if (picture.isValid() && previous.isValid() && identical (picture, previous))
+                return picture;
+            previous = picture;
+            TestHost::dispatch (100);
+        }
+        return previous;
+    }
+
+    const juce::File home{juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("ostrel-hosted-home-" + juce::Uuid().toString())};
+    std::unique_ptr<TestHost::Host> host;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+TEST_F (HostedEditor, OpensAt1280x501IsGrabbedAndClosesCleanly)
+{
+    ASSERT_TRUE (instance->hasEditor());
+    ASSERT_NE (openEditor(), nullptr);
+    EXPECT_EQ (editor->getWidth(), 1280);
+    EXPECT_EQ (editor->getHeight(), 501);
+    const auto picture = grab ("editor");
+    ASSERT_TRUE (picture.isValid());
+    EXPECT_EQ (picture.getWidth(), 1280);
+    EXPECT_EQ (picture.getHeight(), 501);
+    // The bottom bar is black beside the banner; the background is not.
+    EXPECT_EQ (picture.getPixelAt (600, 495).getARGB() & 0xffffff, 0u);
+    EXPECT_NE (picture.getPixelAt (640, 20).getARGB() & 0xffffff, 0u);
+    closeEditor();
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+}
+
+TEST_F (HostedEditor, PowerOffChangesOnlyTheBackgroundAndTheLeds)
+{
+    ASSERT_NE (openEditor(), nullptr);
+    const auto on = grab ("editor-power-on");
+    ASSERT_TRUE (TestHost::setParameter (*instance, "Power", 0.0f));
+    processBlock();
+    TestHost::dispatch (300);
+    const auto off = grab ("editor-power-off");
+    ASSERT_TRUE (on.isValid() && off.isValid());
+
+    // The bottom bar keeps its look.
+    EXPECT_EQ (differingPixels (on, off, {0, 472, 1280, 29}), 0);
+    // The Power switch, the five lit band LEDs and the lit VU Out toggle go dark.
+    const juce::Rectangle<int> changed[] = {{115, 60, 28, 28}, {235, 60, 28, 28}, {359, 60, 28, 28},  {480, 60, 28, 28},
+                                            {603, 60, 28, 28}, {727, 60, 28, 28}, {1055, 158, 19, 19}};
+    for (const auto& area : changed)
+        EXPECT_GT (differingPixels (on, off, area), 20) << area.toString();
+    EXPECT_GT (differingPixels (on, off, {0, 0, 1280, 472}), 0);
+
+    ASSERT_TRUE (TestHost::setParameter (*instance, "Power", 1.0f));
+    processBlock();
+    TestHost::dispatch (300);
+    EXPECT_TRUE (identical (grab ("editor-power-on-again"), on));
+}
+
+struct ScaleCase
+{
+    const char* guiSize;
+    float scale;
+    int width, height;
+};
+
+class HostedEditorScale : public HostedEditor, public testing::WithParamInterface<ScaleCase>
+{
+};
+
+TEST_P (HostedEditorScale, WindowScalesAndControlsStayOnTheirArtwork)
+{
+    ASSERT_NE (openEditor(), nullptr);
+    const auto normal = grab (juce::String ("editor-m-before-") + GetParam().guiSize);
+    closeEditor();
+
+    writeGuiSize (GetParam().guiSize);
+    ASSERT_NE (openEditor(), nullptr);
+    const auto scaled = grab (juce::String ("editor-") + GetParam().guiSize);
+    ASSERT_TRUE (scaled.isValid());
+    EXPECT_EQ (scaled.getWidth(), GetParam().width);
+    EXPECT_EQ (scaled.getHeight(), GetParam().height);
+
+    // The centres of the controls show the same colours as at 100%.
+    const juce::Point<int> centres[] = {{129, 74},  {249, 74},  {867, 74},   {130, 154},
+                                        {247, 268}, {741, 380}, {1043, 167}, {1064, 167}};
+    for (const auto& centre : centres)
+    {
+        const auto a = normal.getPixelAt (centre.x, centre.y);
+        const auto b = scaled.getPixelAt (juce::roundToInt (centre.x * GetParam().scale),
+                                          juce::roundToInt (centre.y * GetParam().scale));
+        const int distance = std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+                             std::abs (a.getBlue() - b.getBlue());
+        EXPECT_LT (distance, 90) << centre.toString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes, HostedEditorScale,
+                          testing::Values (ScaleCase{"xl", 1.5f, 1920, 752}, ScaleCase{"xs", 0.8f, 1024, 401}),
+                          [] (const testing::TestParamInfo<ScaleCase>& info)
+                          { return std::string (info.param.guiSize); });
+
+TEST_F (HostedEditor, OpensAndClosesFiftyTimesWhileAudioRuns)
+{
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int n = 0; n < 512; ++n)
+                        buffer.setSample (c, n, 0.25f * (float) std::sin (0.01 * n));
+                instance->processBlock (buffer, midi);
+                ++blocks;
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        });
+
+    ASSERT_NE (openEditor(), nullptr);
+    closeEditor();
+    const int windowsAfterFirst = TestHost::countWindowsBelowRoot();
+    long residentAfterFew = 0;
+    for (int cycle = 1; cycle < 50; ++cycle)
+    {
+        ASSERT_NE (openEditor(), nullptr) << cycle;
+        EXPECT_EQ (editor->getWidth(), 1280);
+        closeEditor();
+        if (cycle == 5)
+            residentAfterFew = residentKilobytes();
+    }
+    running = false;
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 50);
+    EXPECT_EQ (TestHost::countWindowsBelowRoot(), windowsAfterFirst);
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    // Decoded pictures stay in the image cache; 45 more editors must not add up.
+    EXPECT_LT (residentKilobytes() - residentAfterFew, 16 * 1024);
+}
+} // namespace
