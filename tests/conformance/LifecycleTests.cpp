@@ -1,6 +1,9 @@
 #include "Conformance.h"
 #include "CountingAllocator.h"
 
+#include <limits>
+#include <utility>
+
 using namespace Kesk;
 using namespace Kesk::Conformance;
 
@@ -105,14 +108,28 @@ TEST (Lifecycle, CreatingAndDeleting200TimesDoesNotGrowTheHeap)
         destroy (instance);
     };
 
+    // Messages still queued for the message thread and the framework's own threads hold blocks for a
+    // moment: let them settle, and count the least seen.
+    auto settledHeap = []
+    {
+        std::pair<long long, long long> least{std::numeric_limits<long long>::max(), 0};
+        for (int i = 0; i < 5; ++i)
+        {
+            TestHost::dispatch (20);
+            if (CountingAllocator::liveAllocations() < least.first)
+                least = {CountingAllocator::liveAllocations(), CountingAllocator::liveBytes()};
+        }
+        return least;
+    };
+
     for (int i = 0; i < 20; ++i)
         cycle();
-    const auto blocksBefore = CountingAllocator::liveAllocations();
-    const auto bytesBefore = CountingAllocator::liveBytes();
+    const auto [blocksBefore, bytesBefore] = settledHeap();
     for (int i = 0; i < 200; ++i)
         cycle();
-    const auto blockGrowth = CountingAllocator::liveAllocations() - blocksBefore;
-    const auto byteGrowth = CountingAllocator::liveBytes() - bytesBefore;
+    const auto [blocksAfter, bytesAfter] = settledHeap();
+    const auto blockGrowth = blocksAfter - blocksBefore;
+    const auto byteGrowth = bytesAfter - bytesBefore;
     RecordProperty ("heap_block_growth", (int) blockGrowth);
     RecordProperty ("heap_byte_growth", (int) byteGrowth);
     EXPECT_LT (blockGrowth, 50) << byteGrowth << " bytes";
