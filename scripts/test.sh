@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both architectures with their tests and runs every test; exits non-zero on any failure.
 source "$(dirname "$0")/common.sh"
+source "$ROOT/scripts/sanitize.sh"
 
 "$ROOT/scripts/setup.sh"
 for arch in "${ARCHES[@]}"; do build "$arch"; done
@@ -30,6 +31,11 @@ for arch in "${ARCHES[@]}"; do
     passed=$((passed + total - bad))
     failed=$((failed + bad))
 done
+
+# x86-64 only, each a clang build of the shared code: races under ThreadSanitizer, a bounded fuzz run
+# of the state restore under the address and undefined-behaviour sanitizers.
+count run_tsan
+count run_fuzz
 
 echo
 echo "all: $passed passed, $failed failed"

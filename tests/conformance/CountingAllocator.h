@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+// A replacement of the C and C++ heap (malloc, calloc, realloc, the aligned allocators and every global
+// operator new and delete) that counts. Link CountingAllocator.cpp into an executable that exports its
+// symbols: a plug-in loaded later by dlopen then allocates through the same functions.
+namespace Kesk::CountingAllocator
+{
+// Allocations made on the calling thread while an instance exists (nesting is not supported).
+class ScopedThreadCount
+{
+public:
+    ScopedThreadCount();
+    ~ScopedThreadCount();
+
+    ScopedThreadCount (const ScopedThreadCount&) = delete;
+    ScopedThreadCount& operator= (const ScopedThreadCount&) = delete;
+
+    long long allocations() const;
+    long long bytes() const;
+
+    // The sizes of the first few allocations counted, for the failure message.
+    static constexpr int maxRecorded = 16;
+    std::size_t recordedSize (int index) const;
+    int numRecorded() const;
+};
+
+// Blocks allocated and not yet freed, by every thread of the process.
+long long liveAllocations();
+long long liveBytes();
+} // namespace Kesk::CountingAllocator

@@ -1,0 +1,111 @@
+// libFuzzer target for the processor's state restore. For every input: start from a known state,
+// restore the input, then check that nothing changed unless the input passes the blob tests, that
+// every value stays in its range, that a following save gives a well-formed blob and that what is saved
+// restores to itself.
+#include "StateBlob.h"
+#include "processor/OstrelProcessor.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+struct Fixture
+{
+    Fixture()
+    {
+        // A known state away from the defaults, so that a restore that resets values shows.
+        juce::Random random (99);
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (random.nextFloat());
+        processor.getStateInformation (baseline);
+    }
+
+    std::vector<float> values() const
+    {
+        std::vector<float> result;
+        for (auto* parameter : processor.getParameters())
+            result.push_back (parameter->getValue());
+        return result;
+    }
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    Kesk::OstrelProcessor processor;
+    juce::MemoryBlock baseline;
+};
+
+Fixture* fixture = nullptr;
+
+[[noreturn]] void fail (const char* what)
+{
+    std::fprintf (stderr, "state fuzzer: %s\n", what);
+    std::abort();
+}
+
+// Two faults of Debian's JUCE 7.0.5 that the processor's restore reaches with a damaged blob, with a
+// minimal blob each in tests/fuzz/known-faults/. The fuzzer leaves such inputs out (and out of its
+// corpus) to keep looking for other faults:
+// - text that is not valid UTF-8, such as a multi-byte lead at its end: String::fromUTF8 keeps the
+//   bytes and the XML parser decodes past the string's terminating zero (a heap read overflow);
+// - a processing instruction inside an element before text ("<OK><?x?>0</OK>"): the parser never
+//   returns (XmlDocument::readChildElements skips the instruction as white space, finds text, rolls
+//   back to before the instruction and starts again).
+bool reachesAKnownParserFault (const std::uint8_t* data, size_t size)
+{
+    if (size <= 8)
+        return false;
+    const auto* text = reinterpret_cast<const char*> (data + 8);
+    const auto* end = std::find (text, text + (size - 8), '\0');
+    if (!juce::CharPointer_UTF8::isValidString (text, (int) (end - text)))
+        return true;
+    const char close[] = "?>", open[] = "<?";
+    const char* declarationEnd = std::search (text, end, close, close + 2);
+    return declarationEnd != end && std::search (declarationEnd + 2, end, open, open + 2) != end;
+}
+
+bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fixture = new Fixture(); // lives for the whole run
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
+{
+    if (reachesAKnownParserFault (data, size))
+        return -1; // not added to the corpus
+    auto& processor = fixture->processor;
+    processor.setStateInformation (fixture->baseline.getData(), (int) fixture->baseline.getSize());
+    const auto before = fixture->values();
+
+    processor.setStateInformation (data, (int) size);
+    const auto after = fixture->values();
+    if (!Kesk::StateBlob::acceptable (data, size) && !sameBits (before, after))
+        fail ("a blob that fails the tests changed a parameter");
+    for (auto value : after)
+        if (!(value >= 0.0f && value <= 1.0f))
+            fail ("a parameter left its range");
+
+    // What is saved then restores to itself. (The first save may differ from what a damaged blob set:
+    // with an attribute given twice the restore uses the first, the save writes the last.)
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    if (!Kesk::StateBlob::wellFormed (saved))
+        fail ("the following save is not a well-formed blob");
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    const auto restored = fixture->values();
+    processor.getStateInformation (saved);
+    if (!Kesk::StateBlob::wellFormed (saved))
+        fail ("the save of a restored save is not a well-formed blob");
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    if (!sameBits (restored, fixture->values()))
+        fail ("restoring a save of a restored save changed a parameter");
+    return 0;
+}
