@@ -29,6 +29,8 @@ run_tsan() {
 }
 
 # A bounded libFuzzer run of the state restore from the committed seeds (FUZZ_SECONDS, default 60).
+# tests/fuzz/regressions holds the blobs that once reached faults of the framework's XML reader (a read
+# past the text, a parse that never returned); the restore now refuses them.
 run_fuzz() {
     sanitized_build fuzz "$SANITIZE_FLAGS_FUZZ" ostrel_state_fuzzer -DOSTREL_FUZZ=ON || return 1
     local dir="$BUILD_ROOT/fuzz" corpus="$BUILD_ROOT/fuzz/corpus"
@@ -36,5 +38,5 @@ run_fuzz() {
     say "fuzzing the state restore for ${FUZZ_SECONDS:-60} s"
     "$dir/tests/fuzz/ostrel_state_fuzzer" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 \
         -dict="$ROOT/tests/fuzz/state.dict" -artifact_prefix="$dir/" -print_final_stats=1 \
-        "$corpus" "$ROOT/tests/fuzz/corpus"
+        "$corpus" "$ROOT/tests/fuzz/corpus" "$ROOT/tests/fuzz/regressions"
 }

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace Kesk::StateBlob
 {
 // The tests a state blob must pass before the processor may restore it: more than 8 bytes, the magic
 // "VC2!", a positive little-endian length, then XML (cut to the data and to its first zero byte) whose
-// root tag is "OK" in any letter case.
+// root tag is "OK" in any letter case. Text that the framework's XML reader cannot take safely is not
+// XML to the processor: invalid UTF-8, or a processing instruction anywhere but a leading declaration.
 inline bool acceptable (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const std::uint8_t*> (data);
@@ -22,6 +24,20 @@ inline bool acceptable (const void* data, size_t size)
     const auto available = juce::jmin ((size_t) length, size - 8);
     const auto* text = reinterpret_cast<const char*> (bytes + 8);
     const auto textLength = (size_t) (std::find (text, text + available, '\0') - text);
+    if (!juce::CharPointer_UTF8::isValidString (text, (int) textLength))
+        return false;
+    const std::string body (text, textLength);
+    const auto first = body.find_first_not_of (" \t\n\v\f\r");
+    auto rest = std::string::size_type (0);
+    if (first != std::string::npos && body.compare (first, 2, "<?") == 0)
+    {
+        const auto declarationEnd = body.find ("?>", first + 2);
+        if (declarationEnd == std::string::npos)
+            return false;
+        rest = declarationEnd + 2;
+    }
+    if (body.find ("<?", rest) != std::string::npos)
+        return false;
     const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) textLength));
     return xml != nullptr && xml->getTagName().equalsIgnoreCase ("OK");
 }

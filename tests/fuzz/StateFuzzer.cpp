@@ -44,27 +44,6 @@ Fixture* fixture = nullptr;
     std::abort();
 }
 
-// Two faults of Debian's JUCE 7.0.5 that the processor's restore reaches with a damaged blob, with a
-// minimal blob each in tests/fuzz/known-faults/. The fuzzer leaves such inputs out (and out of its
-// corpus) to keep looking for other faults:
-// - text that is not valid UTF-8, such as a multi-byte lead at its end: String::fromUTF8 keeps the
-//   bytes and the XML parser decodes past the string's terminating zero (a heap read overflow);
-// - a processing instruction inside an element before text ("<OK><?x?>0</OK>"): the parser never
-//   returns (XmlDocument::readChildElements skips the instruction as white space, finds text, rolls
-//   back to before the instruction and starts again).
-bool reachesAKnownParserFault (const std::uint8_t* data, size_t size)
-{
-    if (size <= 8)
-        return false;
-    const auto* text = reinterpret_cast<const char*> (data + 8);
-    const auto* end = std::find (text, text + (size - 8), '\0');
-    if (!juce::CharPointer_UTF8::isValidString (text, (int) (end - text)))
-        return true;
-    const char close[] = "?>", open[] = "<?";
-    const char* declarationEnd = std::search (text, end, close, close + 2);
-    return declarationEnd != end && std::search (declarationEnd + 2, end, open, open + 2) != end;
-}
-
 bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
@@ -79,8 +58,6 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
-    if (reachesAKnownParserFault (data, size))
-        return -1; // not added to the corpus
     auto& processor = fixture->processor;
     processor.setStateInformation (fixture->baseline.getData(), (int) fixture->baseline.getSize());
     const auto before = fixture->values();
