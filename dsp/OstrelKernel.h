@@ -162,7 +162,7 @@ template <typename C, typename V>
 inline V runBiquad (const C* c, V& s1, V& s2, V in)
 {
     const V out = c[0] * in + s1;
-    s1 = c[1] * in - c[2] * out + s2;
+    s1 = (c[1] * in + s2) - c[2] * out;
     s2 = c[3] * in - c[4] * out;
     return out;
 }
