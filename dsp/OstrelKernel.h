@@ -162,6 +162,7 @@ template <typename C, typename V>
 inline V runBiquad (const C* c, V& s1, V& s2, V in)
 {
     const V out = c[0] * in + s1;
+    // The old second state joins first, so the new state waits on only one product after the output.
     s1 = (c[1] * in + s2) - c[2] * out;
     s2 = c[3] * in - c[4] * out;
     return out;
@@ -352,11 +353,15 @@ inline double decimate (OstrelDsp& dsp, int channel, const double (&internal)[ma
     return y;
 }
 
+inline double glide (double target, double current, double coefficient)
+{
+    return (target - current) * coefficient + current;
+}
+
 inline void smoothingStep (OstrelDsp& dsp)
 {
     for (std::uint64_t i = 0; i < dsp.numSmoothed; ++i)
-        dsp.smoothedCurrent[i] =
-            (dsp.smoothedTarget[i] - dsp.smoothedCurrent[i]) * dsp.smoothingCoefficient + dsp.smoothedCurrent[i];
+        dsp.smoothedCurrent[i] = glide (dsp.smoothedTarget[i], dsp.smoothedCurrent[i], dsp.smoothingCoefficient);
 }
 
 inline double followMeter (const OstrelDsp& dsp, double level, double metered)
@@ -379,77 +384,93 @@ void processLanes (OstrelDsp& dsp, int numSamples, const Sample* const* inputs, 
     BandLanes<V> lanes;
     loadLanes (dsp, lanes, 0);
 
-    for (int n = 0; n < numSamples; ++n)
+    // The interpolator hears only the input and the input gain, so it runs ahead over a chunk of samples:
+    // its dot products then overlap instead of heading each sample's chain. The gain glides here exactly
+    // as the smoothing step below moves it.
+    constexpr int chunkLength = 32;
+    double chunk[chunkLength][2][maxOversampling];
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        smoothingStep (dsp);
-
-        SaturatorDrive drives[numBands];
-        for (int j = 0; j < numBands; ++j)
-            drives[j] = driveFor (current[bandSaturation + j], dsp.mix);
-
-        double x[2] = {}, dry[2] = {}, u[2] = {}, y[2] = {};
-        for (int c = 0; c < numChannels; ++c)
+        const int length = numSamples - start < chunkLength ? numSamples - start : chunkLength;
+        double gain = current[inputGain];
+        for (int i = 0; i < length; ++i)
         {
-            x[c] = inputs[c][n];
-            dry[c] = windowOf (*dsp.dryDelay, c)[OstrelDsp::latency];
-            writeTo (*dsp.dryDelay, c, x[c]);
-        }
-
-        if (numChannels == 2)
-        {
-            u[0] = m[0][0] * x[0] + m[0][1] * x[1];
-            u[1] = m[1][0] * x[0] + m[1][1] * x[1];
-        }
-        else
-        {
-            u[0] = x[0];
-        }
-
-        double v[2][maxOversampling]{};
-        for (int c = 0; c < numChannels; ++c)
-            interpolate (dsp, c, current[inputGain] * u[c], v[c]);
-
-        // Mid and side share the lanes of one kernel run.
-        const V weight = pack<V> (current + channelWeight);
-        V vp[maxOversampling], w[maxOversampling];
-        for (int p = 0; p < F; ++p)
-        {
-            const double in[2] = {v[0][p], v[1][p]};
-            vp[p] = pack<V> (in);
-        }
-        runBands<F> (vp, w, current, drives, dsp.dcBlocker, lanes);
-        double z[2][maxOversampling]{};
-        for (int p = 0; p < F; ++p)
-        {
-            double out[2];
-            unpack ((w[p] - vp[p]) * weight + vp[p], out);
+            if (inputGain < dsp.numSmoothed)
+                gain = glide (dsp.smoothedTarget[inputGain], gain, dsp.smoothingCoefficient);
+            double x[2] = {}, u[2] = {};
             for (int c = 0; c < numChannels; ++c)
-                z[c][p] = out[c];
+                x[c] = inputs[c][start + i];
+            if (numChannels == 2)
+            {
+                u[0] = m[0][0] * x[0] + m[0][1] * x[1];
+                u[1] = m[1][0] * x[0] + m[1][1] * x[1];
+            }
+            else
+            {
+                u[0] = x[0];
+            }
+            for (int c = 0; c < numChannels; ++c)
+                interpolate (dsp, c, gain * u[c], chunk[i][c]);
         }
 
-        for (int c = 0; c < numChannels; ++c)
-            y[c] = decimate<F> (dsp, c, z[c]);
-
-        if (numChannels == 2)
+        for (int n = start; n < start + length; ++n)
         {
-            const double y0 = y[0], y1 = y[1];
-            y[0] = m[0][0] * y0 + m[0][1] * y1;
-            y[1] = m[1][0] * y0 + m[1][1] * y1;
-        }
+            smoothingStep (dsp);
 
-        double loudestWet = 0.0, loudestDry = 0.0;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const double wet = y[c] * current[outputGain];
-            outputs[c][n] = static_cast<Sample> ((wet - dry[c]) * current[power] + dry[c]);
-            if (c == 0 || magnitude (wet) > magnitude (loudestWet))
-                loudestWet = wet;
-            if (c == 0 || magnitude (dry[c]) > magnitude (loudestDry))
-                loudestDry = dry[c];
-        }
+            SaturatorDrive drives[numBands];
+            for (int j = 0; j < numBands; ++j)
+                drives[j] = driveFor (current[bandSaturation + j], dsp.mix);
 
-        level = followMeter (dsp, level, dsp.vuMode == 0 ? loudestDry : dsp.vuMode == 1 ? loudestWet : 0.0);
-        dsp.meterLevel.store (level, std::memory_order_relaxed);
+            double dry[2] = {}, y[2] = {};
+            for (int c = 0; c < numChannels; ++c)
+            {
+                dry[c] = windowOf (*dsp.dryDelay, c)[OstrelDsp::latency];
+                writeTo (*dsp.dryDelay, c, static_cast<double> (inputs[c][n]));
+            }
+            const double (&v)[2][maxOversampling] = chunk[n - start];
+
+            // Mid and side share the lanes of one kernel run.
+            const V weight = pack<V> (current + channelWeight);
+            V vp[maxOversampling], w[maxOversampling];
+            for (int p = 0; p < F; ++p)
+            {
+                const double in[2] = {v[0][p], numChannels == 2 ? v[1][p] : 0.0};
+                vp[p] = pack<V> (in);
+            }
+            runBands<F> (vp, w, current, drives, dsp.dcBlocker, lanes);
+            double z[2][maxOversampling]{};
+            for (int p = 0; p < F; ++p)
+            {
+                double out[2];
+                unpack ((w[p] - vp[p]) * weight + vp[p], out);
+                for (int c = 0; c < numChannels; ++c)
+                    z[c][p] = out[c];
+            }
+
+            for (int c = 0; c < numChannels; ++c)
+                y[c] = decimate<F> (dsp, c, z[c]);
+
+            if (numChannels == 2)
+            {
+                const double y0 = y[0], y1 = y[1];
+                y[0] = m[0][0] * y0 + m[0][1] * y1;
+                y[1] = m[1][0] * y0 + m[1][1] * y1;
+            }
+
+            double loudestWet = 0.0, loudestDry = 0.0;
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const double wet = y[c] * current[outputGain];
+                outputs[c][n] = static_cast<Sample> ((wet - dry[c]) * current[power] + dry[c]);
+                if (c == 0 || magnitude (wet) > magnitude (loudestWet))
+                    loudestWet = wet;
+                if (c == 0 || magnitude (dry[c]) > magnitude (loudestDry))
+                    loudestDry = dry[c];
+            }
+
+            level = followMeter (dsp, level, dsp.vuMode == 0 ? loudestDry : dsp.vuMode == 1 ? loudestWet : 0.0);
+            dsp.meterLevel.store (level, std::memory_order_relaxed);
+        }
     }
 
     storeLanes (dsp, lanes, 0);
