@@ -61,7 +61,8 @@ bool avx2KernelAvailable()
 
 double kernelSaturate (OstrelDsp& dsp, double x, double amount, int channel, int band)
 {
-    return saturateLanes (x, driveFor (amount, dsp.mix), dsp.dcBlocker, dsp.dcBlockerStates[band][channel]);
+    const SaturatorDrive drive = driveFor (amount, dsp.mix);
+    return saturateLanes (x, drive.positive, drive.negative, dsp.dcBlocker, dsp.dcBlockerStates[band][channel]);
 }
 
 double kernelProcessSample (OstrelDsp& dsp, double x, int channel)

@@ -63,6 +63,12 @@ inline Pair splat<Pair> (double x)
     return Pair{x, x};
 }
 
+template <>
+inline Quad splat<Quad> (double x)
+{
+    return Quad{x, x, x, x};
+}
+
 template <typename V>
 V pack (const double* values);
 template <>
@@ -121,45 +127,71 @@ inline void writeTo (DelayBuffer& buffer, int channel, double value)
         p = 0;
 }
 
-// Transposed direct form II with coefficients at c[0..4] = b0, b1, a1, b2, a2.
+// Two bands side by side: twice the lanes of V.
 template <typename V>
-inline V runBiquad (const double* c, V& s1, V& s2, V in)
+struct BandPairOf;
+template <>
+struct BandPairOf<double>
+{
+    typedef Pair type;
+};
+template <>
+struct BandPairOf<Pair>
+{
+    typedef Quad type;
+};
+
+inline Pair join (double low, double high) { return Pair{low, high}; }
+inline Quad join (Pair low, Pair high) { return __builtin_shufflevector (low, high, 0, 1, 2, 3); }
+inline double half (Pair v, int which) { return v[which]; }
+inline Pair half (Quad v, int which)
+{
+    return which == 0 ? __builtin_shufflevector (v, v, 0, 1) : __builtin_shufflevector (v, v, 2, 3);
+}
+
+// The split filters and saturators of bands 2k and 2k + 1 share one vector; the odd band count leaves the
+// last group with band 4 in both halves.
+constexpr int numBandGroups = (numBands + 1) / 2;
+constexpr int bandInGroup (int group, int which)
+{
+    return 2 * group + which < numBands ? 2 * group + which : 2 * group;
+}
+
+// Transposed direct form II with coefficients at c[0..4] = b0, b1, a1, b2, a2.
+template <typename C, typename V>
+inline V runBiquad (const C* c, V& s1, V& s2, V in)
 {
     const V out = c[0] * in + s1;
-    s1 = c[1] * in - c[2] * out + s2;
+    // The old second state joins first, so the new state waits on only one product after the output.
+    s1 = (c[1] * in + s2) - c[2] * out;
     s2 = c[3] * in - c[4] * out;
     return out;
 }
 
-// Drive for the positive half and the (harder) negative half, with their reciprocals: one division per
-// band and host-rate sample instead of one per internal sample and channel.
+// Drive for the positive half and the (harder) negative half.
 struct SaturatorDrive
 {
     double positive;
     double negative;
-    double inversePositive;
-    double inverseNegative;
 };
 
 inline SaturatorDrive driveFor (double amount, double mix)
 {
     const double drive = minDrive + amount * (maxDrive - minDrive);
-    const double negative = drive * (1.0 + mix * negativeDriveIncrease);
-    return {drive, negative, 1.0 / drive, 1.0 / negative};
+    return {drive, drive * (1.0 + mix * negativeDriveIncrease)};
 }
 
 template <typename V>
-inline V saturateLanes (V x, const SaturatorDrive& drive, const BiquadCoefficients& dc, V& state)
+inline V saturateLanes (V x, V positiveDrive, V negativeDrive, const BiquadCoefficients& dc, V& state)
 {
-    const auto positive = x > splat<V> (0.0);
-    const V d = positive ? splat<V> (drive.positive) : splat<V> (drive.negative);
-    const V inverseD = positive ? splat<V> (drive.inversePositive) : splat<V> (drive.inverseNegative);
+    const V d = x > splat<V> (0.0) ? positiveDrive : negativeDrive;
     V t = d * x;
-    t = t < splat<V> (-clipPoint) ? splat<V> (-clipPoint) : (splat<V> (clipPoint) < t ? splat<V> (clipPoint) : t);
-    // This rational curve reaches +-1 at t = +-3.
-    const V shaped = (t * t + 27.0) * t / (9.0 * t * t + 27.0);
-    // Scaled back by the drive, only the distortion products remain.
-    const V r = 2.0 * (shaped * inverseD - x);
+    // Written so that they become single min and max instructions.
+    t = t < splat<V> (clipPoint) ? t : splat<V> (clipPoint);
+    t = t > splat<V> (-clipPoint) ? t : splat<V> (-clipPoint);
+    // This rational curve reaches +-1 at t = +-3; scaled back by the drive in the same division, only the
+    // distortion products remain.
+    const V r = 2.0 * ((t * t + 27.0) * t / ((9.0 * t * t + 27.0) * d) - x);
     const V out = dc.b0 * r + state;
     state = dc.b1 * r - dc.a1 * out;
     return out;
@@ -168,49 +200,87 @@ inline V saturateLanes (V x, const SaturatorDrive& drive, const BiquadCoefficien
 template <typename V>
 struct BandLanes
 {
-    V eq1[numBands], eq2[numBands], split1[numBands], split2[numBands], dc[numBands];
+    typedef typename BandPairOf<V>::type Group;
+    V eq1[numBands], eq2[numBands];
+    Group split1[numBandGroups], split2[numBandGroups], dc[numBandGroups];
 };
 
 // The five bands on the F internal samples of one host-rate sample. The split filters and saturators hear
-// only the kernel's input, never the bands before them, so all of them run first (their only recurrences
-// are their own states); then the EQ stages form their chain. The arithmetic is that of one band after
-// the other on each internal sample, only the order across internal samples differs.
+// only the kernel's input, never the bands before them, so they run first, two bands to a vector, each
+// group over all F samples so that its states stay in registers; then the EQ stages form their chain, band
+// after band over the F samples. The arithmetic is that of one band after the other on each internal
+// sample; only the order differs.
 template <int count, typename V>
 inline void runBands (const V* in, V* out, const double* current, const SaturatorDrive* drives,
                       const BiquadCoefficients& dc, BandLanes<V>& s)
 {
-    V saturated[count][numBands];
+    typedef typename BandLanes<V>::Group Group;
+    Group both[count];
     for (int p = 0; p < count; ++p)
-        for (int j = 0; j < numBands; ++j)
-        {
-            const V sp = runBiquad (current + splitCoefficients + 5 * j, s.split1[j], s.split2[j], in[p]);
-            saturated[p][j] = current[bandActive + j] * saturateLanes (sp, drives[j], dc, s.dc[j]);
-        }
-    for (int p = 0; p < count; ++p)
+        both[p] = join (in[p], in[p]);
+
+    Group saturated[numBandGroups][count];
+#pragma GCC unroll 3
+    for (int k = 0; k < numBandGroups; ++k)
     {
-        V y = in[p];
-        for (int j = 0; j < numBands; ++j)
-            y = runBiquad (current + eqCoefficients + 5 * j, s.eq1[j], s.eq2[j], y) + saturated[p][j];
-        out[p] = y;
+        const int j0 = bandInGroup (k, 0), j1 = bandInGroup (k, 1);
+        Group split[5];
+        for (int i = 0; i < 5; ++i)
+            split[i] = join (splat<V> (current[splitCoefficients + 5 * j0 + i]),
+                             splat<V> (current[splitCoefficients + 5 * j1 + i]));
+        const Group active = join (splat<V> (current[bandActive + j0]), splat<V> (current[bandActive + j1]));
+        const Group positive = join (splat<V> (drives[j0].positive), splat<V> (drives[j1].positive));
+        const Group negative = join (splat<V> (drives[j0].negative), splat<V> (drives[j1].negative));
+        Group split1 = s.split1[k], split2 = s.split2[k], dcState = s.dc[k];
+#pragma GCC unroll 4
+        for (int p = 0; p < count; ++p)
+        {
+            const Group sp = runBiquad (split, split1, split2, both[p]);
+            saturated[k][p] = active * saturateLanes (sp, positive, negative, dc, dcState);
+        }
+        s.split1[k] = split1, s.split2[k] = split2, s.dc[k] = dcState;
     }
+
+    V y[count];
+    for (int p = 0; p < count; ++p)
+        y[p] = in[p];
+#pragma GCC unroll 5
+    for (int j = 0; j < numBands; ++j)
+    {
+        const double* eq = current + eqCoefficients + 5 * j;
+        V eq1 = s.eq1[j], eq2 = s.eq2[j];
+#pragma GCC unroll 4
+        for (int p = 0; p < count; ++p)
+            y[p] = runBiquad (eq, eq1, eq2, y[p]) + half (saturated[j / 2][p], j % 2);
+        s.eq1[j] = eq1, s.eq2[j] = eq2;
+    }
+    for (int p = 0; p < count; ++p)
+        out[p] = y[p];
 }
 
 template <typename V>
 void loadLanes (const OstrelDsp& dsp, BandLanes<V>& lanes, int firstChannel)
 {
+    V split1[numBands], split2[numBands], dc[numBands];
     for (int j = 0; j < numBands; ++j)
     {
-        double eq1[2]{}, eq2[2]{}, split1[2]{}, split2[2]{}, dc[2]{};
+        double eq1[2]{}, eq2[2]{}, s1[2]{}, s2[2]{}, d[2]{};
         for (int c = 0; c < lanesOf<V>; ++c)
         {
             const BandState& state = dsp.bandStates[j][firstChannel + c];
             eq1[c] = state.eqState1, eq2[c] = state.eqState2;
-            split1[c] = state.splitState1, split2[c] = state.splitState2;
-            dc[c] = dsp.dcBlockerStates[j][firstChannel + c];
+            s1[c] = state.splitState1, s2[c] = state.splitState2;
+            d[c] = dsp.dcBlockerStates[j][firstChannel + c];
         }
         lanes.eq1[j] = pack<V> (eq1), lanes.eq2[j] = pack<V> (eq2);
-        lanes.split1[j] = pack<V> (split1), lanes.split2[j] = pack<V> (split2);
-        lanes.dc[j] = pack<V> (dc);
+        split1[j] = pack<V> (s1), split2[j] = pack<V> (s2), dc[j] = pack<V> (d);
+    }
+    for (int k = 0; k < numBandGroups; ++k)
+    {
+        const int j0 = bandInGroup (k, 0), j1 = bandInGroup (k, 1);
+        lanes.split1[k] = join (split1[j0], split1[j1]);
+        lanes.split2[k] = join (split2[j0], split2[j1]);
+        lanes.dc[k] = join (dc[j0], dc[j1]);
     }
 }
 
@@ -221,8 +291,8 @@ void storeLanes (OstrelDsp& dsp, const BandLanes<V>& lanes, int firstChannel)
     {
         double eq1[2], eq2[2], split1[2], split2[2], dc[2];
         unpack (lanes.eq1[j], eq1), unpack (lanes.eq2[j], eq2);
-        unpack (lanes.split1[j], split1), unpack (lanes.split2[j], split2);
-        unpack (lanes.dc[j], dc);
+        unpack (half (lanes.split1[j / 2], j % 2), split1), unpack (half (lanes.split2[j / 2], j % 2), split2);
+        unpack (half (lanes.dc[j / 2], j % 2), dc);
         for (int c = 0; c < lanesOf<V>; ++c)
         {
             BandState& state = dsp.bandStates[j][firstChannel + c];
@@ -283,11 +353,15 @@ inline double decimate (OstrelDsp& dsp, int channel, const double (&internal)[ma
     return y;
 }
 
+inline double glide (double target, double current, double coefficient)
+{
+    return (target - current) * coefficient + current;
+}
+
 inline void smoothingStep (OstrelDsp& dsp)
 {
     for (std::uint64_t i = 0; i < dsp.numSmoothed; ++i)
-        dsp.smoothedCurrent[i] =
-            (dsp.smoothedTarget[i] - dsp.smoothedCurrent[i]) * dsp.smoothingCoefficient + dsp.smoothedCurrent[i];
+        dsp.smoothedCurrent[i] = glide (dsp.smoothedTarget[i], dsp.smoothedCurrent[i], dsp.smoothingCoefficient);
 }
 
 inline double followMeter (const OstrelDsp& dsp, double level, double metered)
@@ -310,77 +384,93 @@ void processLanes (OstrelDsp& dsp, int numSamples, const Sample* const* inputs, 
     BandLanes<V> lanes;
     loadLanes (dsp, lanes, 0);
 
-    for (int n = 0; n < numSamples; ++n)
+    // The interpolator hears only the input and the input gain, so it runs ahead over a chunk of samples:
+    // its dot products then overlap instead of heading each sample's chain. The gain glides here exactly
+    // as the smoothing step below moves it.
+    constexpr int chunkLength = 32;
+    double chunk[chunkLength][2][maxOversampling];
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        smoothingStep (dsp);
-
-        SaturatorDrive drives[numBands];
-        for (int j = 0; j < numBands; ++j)
-            drives[j] = driveFor (current[bandSaturation + j], dsp.mix);
-
-        double x[2] = {}, dry[2] = {}, u[2] = {}, y[2] = {};
-        for (int c = 0; c < numChannels; ++c)
+        const int length = numSamples - start < chunkLength ? numSamples - start : chunkLength;
+        double gain = current[inputGain];
+        for (int i = 0; i < length; ++i)
         {
-            x[c] = inputs[c][n];
-            dry[c] = windowOf (*dsp.dryDelay, c)[OstrelDsp::latency];
-            writeTo (*dsp.dryDelay, c, x[c]);
-        }
-
-        if (numChannels == 2)
-        {
-            u[0] = m[0][0] * x[0] + m[0][1] * x[1];
-            u[1] = m[1][0] * x[0] + m[1][1] * x[1];
-        }
-        else
-        {
-            u[0] = x[0];
-        }
-
-        double v[2][maxOversampling]{};
-        for (int c = 0; c < numChannels; ++c)
-            interpolate (dsp, c, current[inputGain] * u[c], v[c]);
-
-        // Mid and side share the lanes of one kernel run.
-        const V weight = pack<V> (current + channelWeight);
-        V vp[maxOversampling], w[maxOversampling];
-        for (int p = 0; p < F; ++p)
-        {
-            const double in[2] = {v[0][p], v[1][p]};
-            vp[p] = pack<V> (in);
-        }
-        runBands<F> (vp, w, current, drives, dsp.dcBlocker, lanes);
-        double z[2][maxOversampling]{};
-        for (int p = 0; p < F; ++p)
-        {
-            double out[2];
-            unpack ((w[p] - vp[p]) * weight + vp[p], out);
+            if (inputGain < dsp.numSmoothed)
+                gain = glide (dsp.smoothedTarget[inputGain], gain, dsp.smoothingCoefficient);
+            double x[2] = {}, u[2] = {};
             for (int c = 0; c < numChannels; ++c)
-                z[c][p] = out[c];
+                x[c] = inputs[c][start + i];
+            if (numChannels == 2)
+            {
+                u[0] = m[0][0] * x[0] + m[0][1] * x[1];
+                u[1] = m[1][0] * x[0] + m[1][1] * x[1];
+            }
+            else
+            {
+                u[0] = x[0];
+            }
+            for (int c = 0; c < numChannels; ++c)
+                interpolate (dsp, c, gain * u[c], chunk[i][c]);
         }
 
-        for (int c = 0; c < numChannels; ++c)
-            y[c] = decimate<F> (dsp, c, z[c]);
-
-        if (numChannels == 2)
+        for (int n = start; n < start + length; ++n)
         {
-            const double y0 = y[0], y1 = y[1];
-            y[0] = m[0][0] * y0 + m[0][1] * y1;
-            y[1] = m[1][0] * y0 + m[1][1] * y1;
-        }
+            smoothingStep (dsp);
 
-        double loudestWet = 0.0, loudestDry = 0.0;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const double wet = y[c] * current[outputGain];
-            outputs[c][n] = static_cast<Sample> ((wet - dry[c]) * current[power] + dry[c]);
-            if (c == 0 || magnitude (wet) > magnitude (loudestWet))
-                loudestWet = wet;
-            if (c == 0 || magnitude (dry[c]) > magnitude (loudestDry))
-                loudestDry = dry[c];
-        }
+            SaturatorDrive drives[numBands];
+            for (int j = 0; j < numBands; ++j)
+                drives[j] = driveFor (current[bandSaturation + j], dsp.mix);
 
-        level = followMeter (dsp, level, dsp.vuMode == 0 ? loudestDry : dsp.vuMode == 1 ? loudestWet : 0.0);
-        dsp.meterLevel.store (level, std::memory_order_relaxed);
+            double dry[2] = {}, y[2] = {};
+            for (int c = 0; c < numChannels; ++c)
+            {
+                dry[c] = windowOf (*dsp.dryDelay, c)[OstrelDsp::latency];
+                writeTo (*dsp.dryDelay, c, static_cast<double> (inputs[c][n]));
+            }
+            const double (&v)[2][maxOversampling] = chunk[n - start];
+
+            // Mid and side share the lanes of one kernel run.
+            const V weight = pack<V> (current + channelWeight);
+            V vp[maxOversampling], w[maxOversampling];
+            for (int p = 0; p < F; ++p)
+            {
+                const double in[2] = {v[0][p], numChannels == 2 ? v[1][p] : 0.0};
+                vp[p] = pack<V> (in);
+            }
+            runBands<F> (vp, w, current, drives, dsp.dcBlocker, lanes);
+            double z[2][maxOversampling]{};
+            for (int p = 0; p < F; ++p)
+            {
+                double out[2];
+                unpack ((w[p] - vp[p]) * weight + vp[p], out);
+                for (int c = 0; c < numChannels; ++c)
+                    z[c][p] = out[c];
+            }
+
+            for (int c = 0; c < numChannels; ++c)
+                y[c] = decimate<F> (dsp, c, z[c]);
+
+            if (numChannels == 2)
+            {
+                const double y0 = y[0], y1 = y[1];
+                y[0] = m[0][0] * y0 + m[0][1] * y1;
+                y[1] = m[1][0] * y0 + m[1][1] * y1;
+            }
+
+            double loudestWet = 0.0, loudestDry = 0.0;
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const double wet = y[c] * current[outputGain];
+                outputs[c][n] = static_cast<Sample> ((wet - dry[c]) * current[power] + dry[c]);
+                if (c == 0 || magnitude (wet) > magnitude (loudestWet))
+                    loudestWet = wet;
+                if (c == 0 || magnitude (dry[c]) > magnitude (loudestDry))
+                    loudestDry = dry[c];
+            }
+
+            level = followMeter (dsp, level, dsp.vuMode == 0 ? loudestDry : dsp.vuMode == 1 ? loudestWet : 0.0);
+            dsp.meterLevel.store (level, std::memory_order_relaxed);
+        }
     }
 
     storeLanes (dsp, lanes, 0);
