@@ -275,7 +275,9 @@ TEST_F (HostedEditor, OpensAndClosesFiftyTimesWhileAudioRuns)
     audio.join();
 
     EXPECT_GT (blocks.load(), 50);
-    EXPECT_EQ (TestHost::countWindowsBelowRoot(), windowsAfterFirst);
+    // Under load the X server may still hold a window of the first cycle when that count is taken, so
+    // the count may fall; it must never grow.
+    EXPECT_LE (TestHost::countWindowsBelowRoot(), windowsAfterFirst);
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
     // Decoded pictures stay in the image cache; 45 more editors must not add up.
     EXPECT_LT (residentKilobytes() - residentAfterFew, 16 * 1024);
