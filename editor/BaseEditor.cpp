@@ -65,28 +65,28 @@ BaseEditor::~BaseEditor()
     indicators.clear();
 }
 
+// Shows the control, lists it, names it after its parameter and binds it with the framework's attachment.
+template <typename Attachment, typename Control>
+void BaseEditor::registerControl (Control* control, int index, juce::OwnedArray<Control>& controls,
+                                  juce::OwnedArray<Attachment>& attachments)
+{
+    if (control == nullptr)
+        return;
+    addAndMakeVisible (control);
+    controls.add (control);
+    const auto& id = baseProcessor.parameterIds[index];
+    control->setComponentID (id);
+    attachments.add (new Attachment (baseProcessor.valueTreeState, id, *control));
+}
+
 void BaseEditor::addSliderParameter (juce::Slider* slider, int index)
 {
-    if (slider == nullptr)
-        return;
-    addAndMakeVisible (slider);
-    sliders.add (slider);
-    const auto& id = baseProcessor.parameterIds[index];
-    slider->setComponentID (id);
-    sliderAttachments.add (
-        new juce::AudioProcessorValueTreeState::SliderAttachment (baseProcessor.valueTreeState, id, *slider));
+    registerControl (slider, index, sliders, sliderAttachments);
 }
 
 void BaseEditor::addButtonParameter (juce::Button* button, int index)
 {
-    if (button == nullptr)
-        return;
-    addAndMakeVisible (button);
-    buttons.add (button);
-    const auto& id = baseProcessor.parameterIds[index];
-    button->setComponentID (id);
-    buttonAttachments.add (
-        new juce::AudioProcessorValueTreeState::ButtonAttachment (baseProcessor.valueTreeState, id, *button));
+    registerControl (button, index, buttons, buttonAttachments);
 }
 
 void BaseEditor::mouseUp (const juce::MouseEvent& event)

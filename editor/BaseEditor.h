@@ -59,6 +59,9 @@ public:
     juce::OwnedArray<juce::ParameterAttachment> customAttachments;
 
 private:
+    template <typename Attachment, typename Control>
+    void registerControl (Control* control, int index, juce::OwnedArray<Control>& controls,
+                          juce::OwnedArray<Attachment>& attachments);
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseEditor)
 };
 } // namespace Kesk
