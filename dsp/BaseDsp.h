@@ -9,7 +9,10 @@ class BaseProcessor;
 class BaseDsp
 {
 public:
-    explicit BaseDsp (BaseProcessor* ownerProcessor) : owner (ownerProcessor) {}
+    explicit BaseDsp (BaseProcessor* ownerProcessor)
+        : owner (ownerProcessor)
+    {
+    }
     virtual ~BaseDsp() = default;
 
     BaseDsp (const BaseDsp&) = delete;

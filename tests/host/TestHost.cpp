@@ -9,17 +9,14 @@ juce::String bundlePath()
     return juce::File (assembled.isNotEmpty() ? assembled : juce::String (OSTREL_BUNDLE_PATH)).getFullPathName();
 }
 
-void dispatch (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+void dispatch (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 Host::Host()
 {
     formatManager.addFormat (new juce::VST3PluginFormat());
     juce::OwnedArray<juce::PluginDescription> types;
     formatManager.getFormat (0)->findAllTypesForFile (types, bundlePath());
-    if (! types.isEmpty())
+    if (!types.isEmpty())
     {
         pluginDescription = *types.getFirst();
         pluginFound = true;
