@@ -33,7 +33,6 @@ missing() {
     done
 }
 
-updated=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     echo "setup: adding the i386 architecture"
     $SUDO dpkg --add-architecture i386
