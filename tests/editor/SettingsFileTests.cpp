@@ -121,16 +121,16 @@ TEST_F (SettingsFile, FailedWriteLeavesThePreviousFileIntact)
 
     auto after = settingsObject ("linear", "normal", "m");
     {
+#if JUCE_WINDOWS
+        Testing::ScopedExclusiveHold hold (settingsFile());
+        ASSERT_TRUE (hold.holds());
+#else
         Testing::ScopedFileSizeLimit limit (20); // the new text is 84 bytes
+#endif
         EXPECT_FALSE (writeSettingsFile (settingsFile(), *after));
     }
     EXPECT_EQ (bytesOf (settingsFile()), previous);
-    EXPECT_EQ (settingsFile()
-                   .getParentDirectory()
-                   .findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no)
-                   .size(),
-               1)
-        << "no temporary file is left behind";
+    EXPECT_EQ (Testing::filesIn (settingsFile().getParentDirectory()), 1) << "no temporary file is left behind";
 }
 
 // The menu as built: sub-menus with their items and ticks, separators, and the action items.
