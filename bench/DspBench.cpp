@@ -1,5 +1,5 @@
 #include "dsp/OstrelDsp.h"
-#include "processor/ParameterIndex.h"
+#include "dsp/ParameterIndex.h"
 
 #include <benchmark/benchmark.h>
 

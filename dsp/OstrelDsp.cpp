@@ -1,8 +1,8 @@
-#include "dsp/OstrelDsp.h"
+#include "OstrelDsp.h"
 
-#include "dsp/OstrelKernel.h"
+#include "OstrelKernel.h"
 
-#include "processor/ParameterIndex.h"
+#include "ParameterIndex.h"
 
 #include <algorithm>
 #include <cfloat>

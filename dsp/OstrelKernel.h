@@ -3,7 +3,7 @@
 // The per-sample processing of OstrelDsp. It is compiled once for the baseline instruction set and once
 // for AVX2; everything here has internal linkage, so the two copies never mix at link time.
 
-#include "dsp/OstrelDsp.h"
+#include "OstrelDsp.h"
 
 #include <cstdint>
 #include <cstring>
