@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <locale>
-#include <memory>
 #include <sstream>
 #include <string>
 
