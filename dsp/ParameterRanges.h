@@ -13,9 +13,13 @@ struct FrequencyRange
     double maxFrequency;
 };
 
-// Hz, LF, LMF, MF, HMF, HF; a band's frequency control runs exponentially from one end to the other.
+// Hz; a band's frequency control runs exponentially from one end to the other.
 constexpr FrequencyRange bandFrequencyRanges[numBands] = {
-    {20.0, 250.0}, {100.0, 2500.0}, {250.0, 5000.0}, {1000.0, 15000.0}, {5000.0, 33000.0},
+    {20.0, 250.0},     // LF
+    {100.0, 2500.0},   // LMF
+    {250.0, 5000.0},   // MF
+    {1000.0, 15000.0}, // HMF
+    {5000.0, 33000.0}, // HF
 };
 
 // dB either side of 0: Input Gain and Output Gain, and each band's Gain.
