@@ -16,6 +16,8 @@ amd64_packages=(
     g++-multilib
     clang libclang-rt-14-dev
     xvfb xauth x11-utils imagemagick pngquant python3-pil python3-numpy
+    # the sources from which the tests generate a comma-decimal C locale
+    locales
     # The Windows bundles: MinGW-w64 with posix threads, zlib for it, Wine to test them; dpkg-dev and
     # debian-keyring unpack and check the libpng and libjpeg sources (scripts/windows-libs.sh).
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix gcc-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix

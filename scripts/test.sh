@@ -23,20 +23,22 @@ for arch in "${WINDOWS_ARCHES[@]}"; do
 done
 unset OSTREL_VST3_BUNDLE
 
-# The Windows trees' tests run under Wine (tests/host/with-wine.sh).
+# CTest's exit status decides; its JUnit report gives the counts. A failed run that the report does not
+# account for (no report, a crash of CTest itself) counts as one failure more. The Windows trees' tests
+# run under Wine (tests/host/with-wine.sh).
 for arch in "${ARCHES[@]}" "${WINDOWS_ARCHES[@]}"; do
     say "testing $arch"
-    log="$BUILD_ROOT/$arch/ctest.log"
-    ctest --test-dir "$BUILD_ROOT/$arch" --output-on-failure --parallel "$JOBS" --timeout 600 2>&1 | tee "$log" || true
-    summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-    if [ -z "$summary" ]; then
-        failed=$((failed + 1))
-        continue
+    junit="$BUILD_ROOT/$arch/ctest-junit.xml"
+    ctest_status=0
+    run_ctest "$arch" "$junit" --output-on-failure || ctest_status=$?
+    bad=0
+    if [ -f "$junit" ] && results=$(junit_results "$junit"); then
+        good=$(grep -c '^passed ' <<<"$results" || true)
+        bad=$(grep -c '^failed ' <<<"$results" || true)
+        passed=$((passed + good))
+        failed=$((failed + bad))
     fi
-    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
-    bad=$(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
-    passed=$((passed + total - bad))
-    failed=$((failed + bad))
+    if [ "$ctest_status" -ne 0 ] && [ "$bad" -eq 0 ]; then failed=$((failed + 1)); fi
 done
 
 # x86-64 only, each a clang build of the shared code: races under ThreadSanitizer, a bounded fuzz run
