@@ -47,26 +47,25 @@ void storeCoefficients (double* slots, const BiquadCoefficients& c)
 }
 
 // A plain sum: finite while every value is finite, unless it overflows. A false alarm only sends a block
-// down the careful path, which finds nothing to mend. Two 16-byte vectors of sums keep it short.
+// down the careful path, which finds nothing to mend. Four 16-byte vectors of sums keep it short.
 template <typename T>
-bool sumIsFinite (const T* values, int count)
+inline bool sumIsFinite (const T* values, int count)
 {
     typedef T Vector __attribute__ ((vector_size (16)));
     constexpr int lanes = sizeof (Vector) / sizeof (T);
-    Vector a{}, b{};
+    Vector sums[4]{};
     int i = 0;
-    for (; i + 2 * lanes <= count; i += 2 * lanes)
-    {
-        Vector x, y;
-        std::memcpy (&x, values + i, sizeof x);
-        std::memcpy (&y, values + i + lanes, sizeof y);
-        a += x;
-        b += y;
-    }
-    a += b;
+    for (; i + 4 * lanes <= count; i += 4 * lanes)
+        for (int k = 0; k < 4; ++k)
+        {
+            Vector x;
+            std::memcpy (&x, values + i + k * lanes, sizeof x);
+            sums[k] += x;
+        }
+    const Vector total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     T sum = 0;
     for (int k = 0; k < lanes; ++k)
-        sum += a[k];
+        sum += total[k];
     for (; i < count; ++i)
         sum += values[i];
     return std::isfinite (sum);
@@ -85,6 +84,52 @@ void runKernel (const KernelEntry& kernel, OstrelDsp& dsp, int n, const float* c
 void runKernel (const KernelEntry& kernel, OstrelDsp& dsp, int n, const double* const* in, double* const* out)
 {
     kernel.processDouble (dsp, n, in, out);
+}
+
+// The rare paths stay out of line, so that the usual one keeps short.
+
+__attribute__ ((noinline, cold)) void mendDryDelay (DelayBuffer& dry, int numChannels)
+{
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < 2 * dry.length; ++i)
+            if (!std::isfinite (dry.data[c][i]))
+                dry.data[c][i] = 0.0;
+}
+
+// Runs the block in chunks with every non-finite input sample at 0; the kernel gives the same result
+// for any split of a block.
+template <typename Sample>
+__attribute__ ((noinline, cold)) void processMended (const KernelEntry& kernel, OstrelDsp& dsp, int numSamples,
+                                                     const Sample* const* inputs, Sample* const* outputs,
+                                                     int numChannels)
+{
+    constexpr int chunkLength = 64;
+    Sample chunk[2][chunkLength];
+    const Sample* chunkInputs[2] = {chunk[0], chunk[1]};
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const int length = std::min (chunkLength, numSamples - start);
+        Sample* chunkOutputs[2] = {};
+        for (int c = 0; c < numChannels; ++c)
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                const Sample x = inputs[c][start + i];
+                chunk[c][i] = std::isfinite (x) ? x : Sample (0);
+            }
+            chunkOutputs[c] = outputs[c] + start;
+        }
+        runKernel (kernel, dsp, length, chunkInputs, chunkOutputs);
+    }
+}
+
+template <typename Sample>
+__attribute__ ((noinline, cold)) void silenceNonFinite (Sample* const* outputs, int numSamples, int numChannels)
+{
+    for (int c = 0; c < numChannels; ++c)
+        for (int n = 0; n < numSamples; ++n)
+            if (!std::isfinite (outputs[c][n]))
+                outputs[c][n] = Sample (0);
 }
 } // namespace
 
@@ -423,10 +468,7 @@ void OstrelDsp::processGuarded (int numSamples, const Sample* const* inputs, Sam
     if (dryDelayUnchecked)
     {
         // The bypass passes every value through, so its dry delay may hold what the processing must not.
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < 2 * dryDelay->length; ++i)
-                if (!std::isfinite (dryDelay->data[c][i]))
-                    dryDelay->data[c][i] = 0.0;
+        mendDryDelay (*dryDelay, numChannels);
         dryDelayUnchecked = false;
     }
 
@@ -434,43 +476,16 @@ void OstrelDsp::processGuarded (int numSamples, const Sample* const* inputs, Sam
     for (int c = 0; c < numChannels; ++c)
         inputLooksFinite = inputLooksFinite && sumIsFinite (inputs[c], numSamples);
     if (inputLooksFinite)
-    {
         runKernel (kernel, *this, numSamples, inputs, outputs);
-    }
     else
-    {
-        // Chunks of the input with every non-finite sample at 0; the kernel gives the same result for
-        // any split of a block.
-        constexpr int chunkLength = 64;
-        Sample chunk[2][chunkLength];
-        const Sample* chunkInputs[2] = {chunk[0], chunk[1]};
-        for (int start = 0; start < numSamples; start += chunkLength)
-        {
-            const int length = std::min (chunkLength, numSamples - start);
-            Sample* chunkOutputs[2] = {};
-            for (int c = 0; c < numChannels; ++c)
-            {
-                for (int i = 0; i < length; ++i)
-                {
-                    const Sample x = inputs[c][start + i];
-                    chunk[c][i] = std::isfinite (x) ? x : Sample (0);
-                }
-                chunkOutputs[c] = outputs[c] + start;
-            }
-            runKernel (kernel, *this, length, chunkInputs, chunkOutputs);
-        }
-    }
+        processMended (kernel, *this, numSamples, inputs, outputs, numChannels);
 
     bool outputLooksFinite = true;
     for (int c = 0; c < numChannels; ++c)
         outputLooksFinite = outputLooksFinite && sumIsFinite (outputs[c], numSamples);
     if (outputLooksFinite && recursiveStateIsFinite (numChannels))
         return;
-
-    for (int c = 0; c < numChannels; ++c)
-        for (int n = 0; n < numSamples; ++n)
-            if (!std::isfinite (outputs[c][n]))
-                outputs[c][n] = Sample (0);
+    silenceNonFinite (outputs, numSamples, numChannels);
     if (!processingStateIsFinite (numChannels))
         resetProcessingState();
 }
