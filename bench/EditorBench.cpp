@@ -35,7 +35,8 @@ struct OpenEditor
 // Paints the editor into `window` as its peer would repaint `area` (logical pixels) at `scale`.
 void paintArea (juce::Component& editor, juce::Image& window, float scale, juce::Rectangle<int> area)
 {
-    const auto physical = area.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer();
+    const auto physical =
+        area.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer();
     juce::LowLevelGraphicsSoftwareRenderer context (window, {}, juce::RectangleList<int> (physical));
     juce::Graphics g (context);
     g.addTransform (juce::AffineTransform::scale (scale));
