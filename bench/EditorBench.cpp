@@ -32,14 +32,16 @@ struct OpenEditor
     Kesk::Meter* meter = nullptr;
 };
 
-// Paints the editor into `window` as its peer would repaint `area` (logical pixels) at `scale`.
-void paintArea (juce::Component& editor, juce::Image& window, float scale, juce::Rectangle<int> area)
+// Paints the editor into `window` as its peer repaints `area` (logical pixels): the window has the
+// editor's size at the GUI scale, rounded to whole pixels, and the peer scales to fit it exactly.
+void paintArea (juce::Component& editor, juce::Image& window, juce::Rectangle<int> area)
 {
-    const auto physical =
-        area.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer();
+    const auto toWindow = juce::AffineTransform::scale ((float) window.getWidth() / (float) editor.getWidth(),
+                                                        (float) window.getHeight() / (float) editor.getHeight());
+    const auto physical = area.toFloat().transformedBy (toWindow).getSmallestIntegerContainer();
     juce::LowLevelGraphicsSoftwareRenderer context (window, {}, juce::RectangleList<int> (physical));
     juce::Graphics g (context);
-    g.addTransform (juce::AffineTransform::scale (scale));
+    g.addTransform (toWindow);
     editor.paintEntireComponent (g, true);
 }
 
@@ -59,30 +61,30 @@ void meterTick (benchmark::State& state)
     OpenEditor open;
     const float scale = scaleOf (state);
     auto window = windowImage (*open.editor, scale);
-    paintArea (*open.editor, window, scale, open.editor->getLocalBounds());
+    paintArea (*open.editor, window, open.editor->getLocalBounds());
     int tick = 0;
     for (auto _ : state)
     {
         open.meter->setValue (levelAt (tick++));
-        paintArea (*open.editor, window, scale, open.meter->getBounds());
+        paintArea (*open.editor, window, open.meter->getBounds());
     }
 }
-BENCHMARK (meterTick)->ArgName ("percent")->Arg (80)->Arg (100)->Arg (150)->Unit (benchmark::kMicrosecond);
+BENCHMARK (meterTick)->ArgName ("percent")->Arg (80)->Arg (100)->Arg (150)->Arg (200)->Unit (benchmark::kMicrosecond);
 
 void wholeWindow (benchmark::State& state)
 {
     OpenEditor open;
     const float scale = scaleOf (state);
     auto window = windowImage (*open.editor, scale);
-    paintArea (*open.editor, window, scale, open.editor->getLocalBounds());
+    paintArea (*open.editor, window, open.editor->getLocalBounds());
     int tick = 0;
     for (auto _ : state)
     {
         open.meter->setValue (levelAt (tick++));
-        paintArea (*open.editor, window, scale, open.editor->getLocalBounds());
+        paintArea (*open.editor, window, open.editor->getLocalBounds());
     }
 }
-BENCHMARK (wholeWindow)->ArgName ("percent")->Arg (80)->Arg (100)->Arg (150)->Unit (benchmark::kMillisecond);
+BENCHMARK (wholeWindow)->ArgName ("percent")->Arg (80)->Arg (100)->Arg (150)->Arg (200)->Unit (benchmark::kMillisecond);
 
 // One meter period of audio through processBlock, in the host's usual block of 512.
 void audioOfOneTick (benchmark::State& state)
