@@ -133,8 +133,56 @@ PreparedPictures* PreparedPictures::of (const juce::Component& component)
     return nullptr;
 }
 
-juce::Image PreparedPictures::get (const juce::Image& picture, juce::Rectangle<int> area,
-                                   juce::Rectangle<double> target, float scale)
+namespace
+{
+// The largest rectangle around the centre of `image` in which every pixel is opaque, found row by
+// row from each row's opaque run through the centre column.
+juce::Rectangle<int> opaqueCore (const juce::Image& image)
+{
+    if (!image.hasAlphaChannel())
+        return image.getBounds();
+    juce::Image pixels (image);
+    const juce::Image::BitmapData data (pixels, juce::Image::BitmapData::readOnly);
+    const int w = data.width, h = data.height, cx = w / 2, cy = h / 2;
+    const auto opaque = [&data] (int x, int y) { return data.getPixelPointer (x, y)[juce::PixelARGB::indexA] == 255; };
+    std::vector<int> left ((size_t) h), right ((size_t) h);
+    for (int y = 0; y < h; ++y)
+    {
+        int l = cx, r = cx;
+        if (opaque (cx, y))
+        {
+            while (l > 0 && opaque (l - 1, y))
+                --l;
+            while (r < w && opaque (r, y))
+                ++r;
+        }
+        left[(size_t) y] = l;
+        right[(size_t) y] = r;
+    }
+    juce::Rectangle<int> best;
+    int topLeft = 0, topRight = w;
+    for (int top = cy; top >= 0; --top)
+    {
+        topLeft = std::max (topLeft, left[(size_t) top]);
+        topRight = std::min (topRight, right[(size_t) top]);
+        int l = topLeft, r = topRight;
+        for (int bottom = cy + 1; bottom <= h && r > l; ++bottom)
+        {
+            if (bottom > cy + 1)
+            {
+                l = std::max (l, left[(size_t) bottom - 1]);
+                r = std::min (r, right[(size_t) bottom - 1]);
+            }
+            if ((r - l) * (bottom - top) > best.getWidth() * best.getHeight())
+                best = {l, top, r - l, bottom - top};
+        }
+    }
+    return best;
+}
+} // namespace
+
+const PreparedPictures::Entry& PreparedPictures::prepare (const juce::Image& picture, juce::Rectangle<int> area,
+                                                          juce::Rectangle<double> target, float scale)
 {
     if (scale != preparedScale)
     {
@@ -149,19 +197,48 @@ juce::Image PreparedPictures::get (const juce::Image& picture, juce::Rectangle<i
                   fixed (target.getHeight())};
     const auto found = prepared.find (key);
     if (found != prepared.end())
-        return found->second.image;
+        return found->second;
 
-    juce::Image image;
+    const auto sizeOf = [] (const juce::Image& image)
+    {
+        juce::Image pixels (image);
+        const juce::Image::BitmapData data (pixels, juce::Image::BitmapData::readOnly);
+        return (size_t) data.lineStride * (size_t) data.height;
+    };
+    Entry entry{picture, {}, {}};
     if (target == juce::Rectangle<double> (0.0, 0.0, area.getWidth(), area.getHeight()))
-        image = picture.getClippedImage (area);
+        entry.image = picture.getClippedImage (area);
     else
     {
-        image = areaAveraged (picture, area, target);
-        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-        bytes += (size_t) data.lineStride * (size_t) data.height;
+        entry.image = areaAveraged (picture, area, target);
+        bytes += sizeOf (entry.image);
     }
-    prepared.emplace (key, Entry{picture, image});
-    return image;
+
+    // Blending costs several times a copy: a picture that is opaque over most of its area (the meter)
+    // gets that part as an opaque copy, and only its edges are blended.
+    const auto bounds = entry.image.getBounds();
+    const auto core = opaqueCore (entry.image);
+    if (entry.image.hasAlphaChannel() &&
+        core.getWidth() * core.getHeight() * 2 >= bounds.getWidth() * bounds.getHeight())
+    {
+        auto opaque = entry.image.getClippedImage (core).convertedToFormat (juce::Image::RGB);
+        bytes += sizeOf (opaque);
+        entry.pieces.push_back ({std::move (opaque), core.getPosition()});
+        for (const auto& edge :
+             {bounds.withBottom (core.getY()), bounds.withTop (core.getBottom()),
+              core.withX (0).withRight (core.getX()), core.withX (core.getRight()).withRight (bounds.getRight())})
+            if (!edge.isEmpty())
+                entry.pieces.push_back ({entry.image.getClippedImage (edge), edge.getPosition()});
+    }
+    else
+        entry.pieces.push_back ({entry.image, {}});
+    return prepared.emplace (key, std::move (entry)).first->second;
+}
+
+juce::Image PreparedPictures::get (const juce::Image& picture, juce::Rectangle<int> area,
+                                   juce::Rectangle<double> target, float scale)
+{
+    return prepare (picture, area, target, scale).image;
 }
 
 namespace
@@ -197,15 +274,17 @@ void PreparedPictures::draw (juce::Graphics& g, const juce::Component& component
     const juce::Point<double> pixel (std::floor (origin.x + 1.0e-6), std::floor (origin.y + 1.0e-6));
     const juce::Rectangle<double> target (origin.x - pixel.x, origin.y - pixel.y, destination.getWidth() * device.x,
                                           destination.getHeight() * device.y);
-    const auto image = get (picture, area, target, (float) scale);
+    const auto& entry = prepare (picture, area, target, (float) scale);
 
     // Undoing the device scale leaves a plain translation to a whole pixel, which the renderer copies
     // instead of resampling.
     const juce::Graphics::ScopedSaveState saved (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) (1.0 / device.x), (float) (1.0 / device.y))
-                                       .translated ((float) (destination.getX() - target.getX() / device.x),
-                                                    (float) (destination.getY() - target.getY() / device.y)));
+    for (const auto& piece : entry.pieces)
+        g.drawImageTransformed (
+            piece.image, juce::AffineTransform::scale ((float) (1.0 / device.x), (float) (1.0 / device.y))
+                             .translated ((float) (destination.getX() + (piece.offset.x - target.getX()) / device.x),
+                                          (float) (destination.getY() + (piece.offset.y - target.getY()) / device.y)));
 }
 
 void drawPicture (juce::Graphics& g, const juce::Component& component, const juce::Image& picture,

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace Kesk
 {
@@ -36,11 +37,21 @@ public:
 
 private:
     using Key = std::tuple<const void*, int, int, int, int, juce::int64, juce::int64, juce::int64, juce::int64>;
+    // A prepared picture in the parts it is copied in: where it is opaque all through, an opaque copy
+    // that the renderer copies without blending; the rest as it is.
+    struct Piece
+    {
+        juce::Image image;
+        juce::Point<int> offset;
+    };
     struct Entry
     {
         juce::Image source; // keeps the key's pixel data alive
         juce::Image image;
+        std::vector<Piece> pieces;
     };
+    const Entry& prepare (const juce::Image& picture, juce::Rectangle<int> area, juce::Rectangle<double> target,
+                          float scale);
 
     const juce::Component& window;
     float preparedScale = 0.0f;

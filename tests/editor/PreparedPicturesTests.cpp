@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 #include "RecordingContext.h"
 
+#include "editor/ImageMeter.h"
 #include "editor/PreparedPictures.h"
 
 #include <cmath>
@@ -110,9 +111,9 @@ TEST_P (PreparedEditorPictures, EveryPictureIsCopiedAtTheDevicesOwnPixels)
     auto& e = openEditor();
     const float scale = GetParam();
     const auto context = paintAt (e, scale);
-    // The background, the About picture, seven LEDs, nineteen knobs, the meter, two VU toggles and the
-    // two bottom-bar buttons.
-    EXPECT_EQ (context.images.size(), 33u);
+    // The background, the About picture, seven LEDs, nineteen knobs, the meter (its opaque part and
+    // its edges apart), two VU toggles and the two bottom-bar buttons.
+    EXPECT_GE (context.images.size(), 33u);
     for (const auto& draw : context.images)
     {
         // Scaled back by exactly the device scale: what is left is a plain copy.
@@ -158,9 +159,49 @@ TEST_F (EditorTest, PicturesArePreparedOncePerSizeAndTheOldSizeIsFreed)
     EXPECT_EQ (pictures.numPrepared(), count);
     EXPECT_EQ (pictures.bytesHeld(), bytes);
 
-    // At twice the logical size the pictures are shown as drawn: shared, not copied.
+    // At twice the logical size the pictures are shown as drawn and shared, not copied: only the meter
+    // frame's opaque part gets an opaque copy.
     paintAt (e, 2.0f);
-    EXPECT_EQ (pictures.bytesHeld(), (size_t) 0);
+    EXPECT_GT (pictures.bytesHeld(), (size_t) 0);
+    EXPECT_LT (pictures.bytesHeld(), (size_t) 404 * 230 * 3);
+}
+
+// The meter is copied in parts, its opaque middle without blending: the window must look exactly as if
+// the whole prepared frame had been blended at its place.
+TEST (PreparedPicturesOfAWindow, APictureCopiedInPartsLooksAsTheWholeOneBlended)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    juce::Component window;
+    window.setBounds (0, 0, 1280, 501);
+    PreparedPictures pictures (window);
+    ImageMeter meter ("VUMeter_png", {952, 38, 202, 115});
+    window.addAndMakeVisible (meter);
+    meter.setValue (0.62);
+
+    const auto grey = juce::Colour (0xff404850);
+    juce::Image painted (juce::Image::RGB, 1024, 401, true), blended (juce::Image::RGB, 1024, 401, true);
+    painted.clear (painted.getBounds(), grey);
+    blended.clear (blended.getBounds(), grey);
+    {
+        juce::Graphics g (painted);
+        g.addTransform (juce::AffineTransform::scale (0.8f));
+        window.paintEntireComponent (g, true);
+    }
+    // 952 * 0.8 = 761.6 and 38 * 0.8 = 30.4: the frame is prepared 0.6 and 0.4 pixels into the pixel at
+    // (761, 30).
+    const auto frame = pictures.get (meter.image, {0, 62 * 230, 404, 230}, {0.6, 0.4, 161.6, 92.0}, 0.8f);
+    EXPECT_EQ (pictures.numPrepared(), 1);
+    EXPECT_EQ (frame.getBounds(), juce::Rectangle<int> (0, 0, 163, 93));
+    {
+        juce::Graphics g (blended);
+        g.drawImageAt (frame, 761, 30);
+    }
+    int differing = 0;
+    for (int y = 0; y < 401; ++y)
+        for (int x = 0; x < 1024; ++x)
+            differing += painted.getPixelAt (x, y) != blended.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+    EXPECT_NE (painted.getPixelAt (840, 80), grey);
 }
 
 TEST_F (EditorTest, AMeterTickPreparesAtMostItsNewFrame)
