@@ -2,7 +2,7 @@
 
 #include "dsp/BaseDsp.h"
 #include "processor/FactoryPreset.h"
-#include "processor/ParameterIndex.h"
+#include "dsp/ParameterIndex.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
