@@ -5,6 +5,7 @@
 #include "editor/ImageMeter.h"
 #include "editor/OstrelEditor.h"
 #include "processor/OstrelProcessor.h"
+#include "tests/BusySession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,7 +87,8 @@ void wholeWindow (benchmark::State& state)
 }
 BENCHMARK (wholeWindow)->ArgName ("percent")->Arg (80)->Arg (100)->Arg (150)->Arg (200)->Unit (benchmark::kMillisecond);
 
-// One meter period of audio through processBlock, in the host's usual block of 512.
+// One meter period of audio through processBlock, in the host's usual block of 512, with every part of
+// the equaliser at work.
 void audioOfOneTick (benchmark::State& state)
 {
     constexpr double sampleRate = 48000.0;
@@ -95,6 +97,10 @@ void audioOfOneTick (benchmark::State& state)
     Kesk::OstrelProcessor processor;
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
+    // The session of the signal-processing benchmark, set as a host sets it.
+    for (const auto& setting : Kesk::busySession)
+        processor.valueTreeState.getParameter (processor.parameterIds[setting.index])
+            ->setValueNotifyingHost (setting.value);
     juce::AudioBuffer<float> music (2, frames), buffer (2, blockSize);
     for (int c = 0; c < 2; ++c)
         for (int n = 0; n < frames; ++n)
