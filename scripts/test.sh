@@ -16,9 +16,11 @@ say "loading the assembled two-architecture bundle"
 export OSTREL_VST3_BUNDLE="$BUILD_ROOT/Ostrel.vst3"
 count "$BUILD_ROOT/x86_64/tests/host/ostrel_hosted_tests" --gtest_filter='HostedPlugin.*'
 count setarch i386 "$BUILD_ROOT/i386/tests/host/ostrel_hosted_tests" --gtest_filter='HostedPlugin.*'
-# Under Wine the Unix root is drive Z:.
+# Under Wine the Unix root is drive Z:. Each Windows tree's Wine prefix is made here, before CTest
+# lists the tests through it.
 export OSTREL_VST3_BUNDLE="Z:$BUILD_ROOT/Ostrel.vst3"
 for arch in "${WINDOWS_ARCHES[@]}"; do
+    on_windows "$arch"
     count on_windows "$arch" "$BUILD_ROOT/$arch/tests/host/ostrel_hosted_tests.exe" --gtest_filter='HostedPlugin.*'
 done
 unset OSTREL_VST3_BUNDLE

@@ -1,20 +1,13 @@
 #!/usr/bin/env bash
 # Runs a Windows test program under Wine: PROGRAM [ARGS...], with WINEPREFIX set by the caller.
 # A PE32+ program goes to the 64-bit loader, a PE32 one to the 32-bit loader. The prefix is made on
-# first use, once, even when tests start in parallel.
+# first use, once, even when tests start in parallel; without a program, only that is done.
 set -uo pipefail
 : "${WINEPREFIX:?with-wine: set WINEPREFIX}"
 export WINEPREFIX
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installers: the tests need neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-program=$1
-shift
-case "$(file -b "$program")" in
-    PE32+*) loader=/usr/lib/wine/wine64 ;;
-    PE32*) loader=/usr/bin/wine ;;
-    *) echo "with-wine: $program is no Windows program" >&2; exit 2 ;;
-esac
 mkdir -p "$(dirname "$WINEPREFIX")"
 (
     flock 9
@@ -25,6 +18,15 @@ mkdir -p "$(dirname "$WINEPREFIX")"
         /usr/lib/wine/wineserver -w
     fi
 ) 9>"$WINEPREFIX.lock"
+[ $# -eq 0 ] && exit 0
+
+program=$1
+shift
+case "$(file -b "$program")" in
+    PE32+*) loader=/usr/lib/wine/wine64 ;;
+    PE32*) loader=/usr/bin/wine ;;
+    *) echo "with-wine: $program is no Windows program" >&2; exit 2 ;;
+esac
 # Windows programs end their lines with CR LF; test discovery and the logs want plain LF.
 # Now and then, with many programs starting at once, Wine ends one before it runs (status 1, not a
 # byte of output); such a start is repeated. A test program always prints before it fails.
