@@ -43,6 +43,21 @@ for arch in "${ARCHES[@]}" "${WINDOWS_ARCHES[@]}"; do
     if [ "$ctest_status" -ne 0 ] && [ "$bad" -eq 0 ]; then failed=$((failed + 1)); fi
 done
 
+# The editor as the test host showed it from each of the four bundles (the hosted editor tests' grabs):
+# the same pixels everywhere.
+same_editor_grabs() {
+    local reference="$BUILD_ROOT/x86_64/tests/host/grabs/editor.png" arch differing
+    say "comparing the editor grabs of the four bundles"
+    for arch in i386 "${WINDOWS_ARCHES[@]}"; do
+        if ! differing=$(compare -metric AE "$reference" "$BUILD_ROOT/$arch/tests/host/grabs/editor.png" null: 2>&1); then
+            echo "the editor grab of $arch differs from x86_64's: $differing"
+            return 1
+        fi
+    done
+    echo "identical"
+}
+count same_editor_grabs
+
 # x86-64 only, each a clang build of the shared code: races under ThreadSanitizer, a bounded fuzz run
 # of the state restore under the address and undefined-behaviour sanitizers.
 count run_tsan
