@@ -144,6 +144,7 @@ void BaseProcessor::setParameterValue (int index, float value)
 void BaseProcessor::registerParameter (int index, const juce::String& id, float defaultRawValue)
 {
     rawParameterValues[index] = valueTreeState.getRawParameterValue (id);
+    hostNotifier.setParameter (index, valueTreeState.getParameter (id));
     lastParameterValues[index] = defaultRawValue;
     parameterIds[index] = id;
     ++numParameters;
@@ -201,7 +202,14 @@ void BaseProcessor::setCurrentProgram (int index)
     const auto& preset = factoryPresets[currentProgram];
     for (int k = 0; k < preset.numValues; ++k)
         if (auto* parameter = valueTreeState.getParameter (parameterIds[k]))
+        {
+            const float before = parameter->getValue();
             parameter->setValueNotifyingHost (preset.values[k]);
+            // The framework's client drops this notification when the change comes from the host
+            // (see HostNotifier); the value is announced again from the message thread.
+            if (parameter->getValue() != before)
+                hostNotifier.markChanged (k);
+        }
     ignoreNextProgramChange = false;
 }
 

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <dlfcn.h>
+#include <iterator>
+#include <thread>
 
 using namespace Kesk;
 
@@ -158,30 +161,158 @@ TEST_F (HostedProcessor, OffersElevenNamedPrograms)
     EXPECT_EQ (instance->getCurrentProgram(), 0);
 }
 
-// The framework's VST3 client does not announce values changed inside the host's program-change
-// call, so the program's effect is read from the plug-in's state.
-TEST_F (HostedProcessor, SwitchingAProgramChangesTheParameters)
+// How a host selects a program: from its program list, or by setting the program-change parameter on
+// its message thread, or as automation of that parameter on its audio thread (the host's queue carries
+// it to the processor and its controller dispatcher to the edit controller).
+enum class ProgramPath
 {
-    prepare (*instance);
-    processOneBlock (*instance);
-    instance->setCurrentProgram (3);
-    TestHost::dispatch (50);
-    EXPECT_EQ (instance->getCurrentProgram(), 3);
-    auto state = pluginState (*instance);
-    ASSERT_NE (state, nullptr);
-    EXPECT_EQ (storedValue (*state, "Low Filter Gain").getFloatValue(), 1.0f);
-    EXPECT_EQ (storedValue (*state, "High Filter Gain").getFloatValue(), 0.0f);
-    EXPECT_FLOAT_EQ (storedValue (*state, "Low Filter Freq").getFloatValue(), 0.405f);
+    programList,
+    programParameter,
+    programParameterOnTheAudioThread
+};
 
-    processOneBlock (*instance);
-    instance->setCurrentProgram (6);
-    TestHost::dispatch (50);
-    state = pluginState (*instance);
-    ASSERT_NE (state, nullptr);
-    EXPECT_EQ (storedValue (*state, "Listen Band").getFloatValue(), 2.0f);
-    EXPECT_FLOAT_EQ (storedValue (*state, "Mode").getFloatValue(), 0.466122f);
-    EXPECT_EQ (storedValue (*state, "Low Filter Gain").getFloatValue(), 0.667585f);
+std::string nameOf (ProgramPath path)
+{
+    switch (path)
+    {
+        case ProgramPath::programList:
+            return "ProgramList";
+        case ProgramPath::programParameter:
+            return "ProgramParameter";
+        case ProgramPath::programParameterOnTheAudioThread:
+            return "ProgramParameterOnTheAudioThread";
+    }
+    return "Unknown";
 }
+
+void PrintTo (ProgramPath path, std::ostream* out) { *out << nameOf (path); }
+
+// Counts the host-side gestures of every parameter; the plug-in may call from any of its threads.
+class GestureCounter : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GestureCounter (juce::AudioPluginInstance& pluginIn)
+        : plugin (pluginIn)
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->addListener (this);
+    }
+    ~GestureCounter() override
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->removeListener (this);
+    }
+
+    int begun (int index) const { return begins[index].load(); }
+    int ended (int index) const { return ends[index].load(); }
+    void reset()
+    {
+        for (int i = 0; i < maxParameters; ++i)
+            begins[i] = ends[i] = 0;
+    }
+
+private:
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        if (juce::isPositiveAndBelow (index, maxParameters))
+            ++(starting ? begins : ends)[index];
+    }
+
+    static constexpr int maxParameters = 64;
+    juce::AudioPluginInstance& plugin;
+    std::atomic<int> begins[maxParameters]{}, ends[maxParameters]{};
+};
+
+class HostedPrograms : public HostedProcessor, public testing::WithParamInterface<ProgramPath>
+{
+protected:
+    void select (int program)
+    {
+        auto* programParameter = instance->getParameters()[29];
+        const float normalised = static_cast<float> (program) / (Kesk::Testing::numExpectedPrograms - 1);
+        switch (GetParam())
+        {
+            case ProgramPath::programList:
+                instance->setCurrentProgram (program);
+                break;
+            case ProgramPath::programParameter:
+                programParameter->setValueNotifyingHost (normalised);
+                break;
+            case ProgramPath::programParameterOnTheAudioThread:
+            {
+                std::thread audio (
+                    [&]
+                    {
+                        programParameter->setValue (normalised);
+                        juce::AudioBuffer<float> buffer (2, 512);
+                        buffer.clear();
+                        TestHost::render (*instance, buffer, 512);
+                    });
+                audio.join();
+                break;
+            }
+        }
+    }
+
+    bool hostShows (int program)
+    {
+        for (const auto& expected : Kesk::Testing::expectedProgramValues)
+            if (valueOf (*instance, expected.id) != Kesk::Testing::appliedValue (expected, program))
+                return false;
+        return true;
+    }
+};
+
+// The host's own controls (and so its automation and saved session) follow every factory program,
+// each changed value as one complete gesture, and the plug-in plays the same values.
+TEST_P (HostedPrograms, TheHostSeesEveryValueTheProgramSets)
+{
+    using Kesk::Testing::expectedProgramNames;
+    using Kesk::Testing::expectedProgramValues;
+    ASSERT_EQ (instance->getParameters()[29]->getName (1024), "Program");
+    prepare (*instance);
+    processOneBlock (*instance); // past the rule that ignores the first program change
+    GestureCounter gestures (*instance);
+
+    int previous = 0;
+    for (const int program : {3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 0})
+    {
+        SCOPED_TRACE (expectedProgramNames[program]);
+        gestures.reset();
+        select (program);
+        for (int waited = 0; waited < 3000 && !hostShows (program); waited += 10)
+            TestHost::dispatch (10);
+        // Let late or repeated announcements arrive before they are counted.
+        TestHost::dispatch (100);
+
+        EXPECT_EQ (instance->getCurrentProgram(), program);
+        const auto state = pluginState (*instance);
+        ASSERT_NE (state, nullptr);
+        for (int k = 0; k < static_cast<int> (std::size (expectedProgramValues)); ++k)
+        {
+            const auto& expected = expectedProgramValues[k];
+            SCOPED_TRACE (expected.id);
+            const float value = Kesk::Testing::appliedValue (expected, program);
+            auto* parameter = TestHost::findParameter (*instance, expected.id);
+            ASSERT_NE (parameter, nullptr);
+            EXPECT_FLOAT_EQ (parameter->getValue(), value);
+            EXPECT_EQ (gestures.begun (parameter->getParameterIndex()),
+                       gestures.ended (parameter->getParameterIndex()));
+            if (value != Kesk::Testing::appliedValue (expected, previous))
+                EXPECT_GE (gestures.begun (parameter->getParameterIndex()), 1);
+            // The stored value is the raw one: the item index for a choice parameter.
+            const float raw = expected.numItems > 0 ? value * (expected.numItems - 1) : value;
+            EXPECT_FLOAT_EQ (storedValue (*state, expected.id).getFloatValue(), raw);
+        }
+        previous = program;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Paths, HostedPrograms,
+                          testing::Values (ProgramPath::programList, ProgramPath::programParameter,
+                                           ProgramPath::programParameterOnTheAudioThread),
+                          [] (const testing::TestParamInfo<ProgramPath>& info) { return nameOf (info.param); });
 
 TEST_F (HostedProcessor, ReportsItsLatencyAfterPrepare)
 {
