@@ -1,4 +1,7 @@
+#include "HostedProgramChecks.h"
 #include "TestHost.h"
+
+#include "tests/ExpectedPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +197,26 @@ TEST_F (HostedEditor, PowerOffChangesOnlyTheBackgroundAndTheLeds)
     processBlock();
     TestHost::dispatch (300);
     EXPECT_TRUE (identical (grab ("editor-power-on-again"), on));
+}
+
+// With the editor open the host's run loop drives the plug-in's message thread; programs chosen from
+// the host's program list still reach the host's own controls, one gesture per changed value.
+TEST_F (HostedEditor, TheHostSeesEveryProgramsValuesWhileTheEditorIsOpen)
+{
+    ASSERT_NE (openEditor(), nullptr);
+    processBlock(); // past the rule that ignores the first program change
+    TestHost::GestureCounter gestures (*instance);
+    int previous = 0;
+    for (const int program : {3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 0})
+    {
+        SCOPED_TRACE (Kesk::Testing::expectedProgramNames[program]);
+        gestures.reset();
+        instance->setCurrentProgram (program);
+        TestHost::waitForProgramOnTheHost (*instance, program);
+        TestHost::expectProgramOnTheHost (*instance, gestures, program, previous);
+        EXPECT_EQ (instance->getCurrentProgram(), program);
+        previous = program;
+    }
 }
 
 struct ScaleCase

@@ -1,3 +1,4 @@
+#include "HostedProgramChecks.h"
 #include "TestHost.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -187,43 +188,6 @@ std::string nameOf (ProgramPath path)
 
 void PrintTo (ProgramPath path, std::ostream* out) { *out << nameOf (path); }
 
-// Counts the host-side gestures of every parameter; the plug-in may call from any of its threads.
-class GestureCounter : private juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit GestureCounter (juce::AudioPluginInstance& pluginIn)
-        : plugin (pluginIn)
-    {
-        for (auto* parameter : plugin.getParameters())
-            parameter->addListener (this);
-    }
-    ~GestureCounter() override
-    {
-        for (auto* parameter : plugin.getParameters())
-            parameter->removeListener (this);
-    }
-
-    int begun (int index) const { return begins[index].load(); }
-    int ended (int index) const { return ends[index].load(); }
-    void reset()
-    {
-        for (int i = 0; i < maxParameters; ++i)
-            begins[i] = ends[i] = 0;
-    }
-
-private:
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int index, bool starting) override
-    {
-        if (juce::isPositiveAndBelow (index, maxParameters))
-            ++(starting ? begins : ends)[index];
-    }
-
-    static constexpr int maxParameters = 64;
-    juce::AudioPluginInstance& plugin;
-    std::atomic<int> begins[maxParameters]{}, ends[maxParameters]{};
-};
-
 class HostedPrograms : public HostedProcessor, public testing::WithParamInterface<ProgramPath>
 {
 protected:
@@ -254,14 +218,6 @@ protected:
             }
         }
     }
-
-    bool hostShows (int program)
-    {
-        for (const auto& expected : Kesk::Testing::expectedProgramValues)
-            if (valueOf (*instance, expected.id) != Kesk::Testing::appliedValue (expected, program))
-                return false;
-        return true;
-    }
 };
 
 // The host's own controls (and so its automation and saved session) follow every factory program,
@@ -273,7 +229,7 @@ TEST_P (HostedPrograms, TheHostSeesEveryValueTheProgramSets)
     ASSERT_EQ (instance->getParameters()[29]->getName (1024), "Program");
     prepare (*instance);
     processOneBlock (*instance); // past the rule that ignores the first program change
-    GestureCounter gestures (*instance);
+    TestHost::GestureCounter gestures (*instance);
 
     int previous = 0;
     for (const int program : {3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 0})
@@ -281,29 +237,18 @@ TEST_P (HostedPrograms, TheHostSeesEveryValueTheProgramSets)
         SCOPED_TRACE (expectedProgramNames[program]);
         gestures.reset();
         select (program);
-        for (int waited = 0; waited < 3000 && !hostShows (program); waited += 10)
-            TestHost::dispatch (10);
-        // Let late or repeated announcements arrive before they are counted.
-        TestHost::dispatch (100);
+        TestHost::waitForProgramOnTheHost (*instance, program);
+        TestHost::expectProgramOnTheHost (*instance, gestures, program, previous);
 
+        // What plays: the plug-in's own state, raw values (a choice parameter's item index).
         EXPECT_EQ (instance->getCurrentProgram(), program);
         const auto state = pluginState (*instance);
         ASSERT_NE (state, nullptr);
-        for (int k = 0; k < static_cast<int> (std::size (expectedProgramValues)); ++k)
+        for (const auto& expected : expectedProgramValues)
         {
-            const auto& expected = expectedProgramValues[k];
-            SCOPED_TRACE (expected.id);
             const float value = Kesk::Testing::appliedValue (expected, program);
-            auto* parameter = TestHost::findParameter (*instance, expected.id);
-            ASSERT_NE (parameter, nullptr);
-            EXPECT_FLOAT_EQ (parameter->getValue(), value);
-            EXPECT_EQ (gestures.begun (parameter->getParameterIndex()),
-                       gestures.ended (parameter->getParameterIndex()));
-            if (value != Kesk::Testing::appliedValue (expected, previous))
-                EXPECT_GE (gestures.begun (parameter->getParameterIndex()), 1);
-            // The stored value is the raw one: the item index for a choice parameter.
             const float raw = expected.numItems > 0 ? value * (expected.numItems - 1) : value;
-            EXPECT_FLOAT_EQ (storedValue (*state, expected.id).getFloatValue(), raw);
+            EXPECT_FLOAT_EQ (storedValue (*state, expected.id).getFloatValue(), raw) << expected.id;
         }
         previous = program;
     }
