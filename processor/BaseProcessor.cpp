@@ -205,8 +205,8 @@ void BaseProcessor::setCurrentProgram (int index)
         {
             const float before = parameter->getValue();
             parameter->setValueNotifyingHost (preset.values[k]);
-            // The framework's client drops this notification when the change comes from the host
-            // (see HostNotifier); the value is announced again from the message thread.
+            // Off the framework's message thread the host's controls never hear of this (see
+            // HostNotifier): the changed value is announced again from there.
             if (parameter->getValue() != before)
                 hostNotifier.markChanged (k);
         }

@@ -9,11 +9,13 @@
 
 namespace Kesk
 {
-// Announces parameter values to the host once more, from the message thread and each as one
-// complete gesture. The framework's VST3 client passes a value to the host at once only when the
-// change is made on its message thread and not while it is itself applying a change from the host;
-// otherwise the host's own controls keep the old value. A change made anywhere else is marked here
-// (lock-free, no allocation) and announced at the next tick of a message-thread timer.
+// Announces parameter values to the host once more, from the message thread, each as one complete
+// gesture. The framework's VST3 client hands a change to the host's component handler only when it is
+// made on the framework's message thread, outside the client's own handling of a host change; from any
+// other thread it leaves as an output parameter change of the next block, which hosts pass to the edit
+// controller but not to their own controls. On Linux that message thread is the plug-in's own until an
+// editor brings the host's run loop, so a program the host picks arrives on another thread. Marks are
+// made from any thread (lock-free, no allocation); a message-thread timer announces them.
 class HostNotifier : private juce::Timer
 {
 public:
@@ -37,7 +39,7 @@ private:
 
     static constexpr int bitsPerWord = 32;
     static constexpr int numWords = (maxParameters + bitsPerWord - 1) / bitsPerWord;
-    static_assert (std::atomic<std::uint32_t>::is_always_lock_free, "marks are made on the audio thread");
+    static_assert (std::atomic<std::uint32_t>::is_always_lock_free, "marks may be made on the audio thread");
 
     std::atomic<std::uint32_t> pending[numWords]{};
     juce::AudioProcessorParameter* parameters[maxParameters]{};
