@@ -48,8 +48,13 @@ EditorSettingIds readSettingIds (const juce::File& settingsFile)
         return ids;
 
     const auto parsed = juce::JSON::parse (settingsFile.loadFileAsString());
+    // Only a text names a setting: any other value (a number turned into text in the host's locale
+    // among them) leads to the default.
     const auto textOf = [&parsed] (const char* key, const char* fallback)
-    { return parsed.getProperty (key, juce::var (fallback)).toString(); };
+    {
+        const auto value = parsed.getProperty (key, juce::var (fallback));
+        return value.isString() ? value.toString() : juce::String (fallback);
+    };
 
     ids.knobMode =
         idForStoredText (knobModeChoices, textOf (SettingsKeys::knobMode, "linear"), MenuItemId::KnobModeLinear);

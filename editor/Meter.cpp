@@ -1,5 +1,7 @@
 #include "editor/Meter.h"
 
+#include "processor/NumberText.h"
+
 #include <cmath>
 #include <limits>
 
@@ -33,7 +35,7 @@ void Meter::setValue (double x)
         x = 0.0;
     value = x;
     if (label != nullptr)
-        label->setText (formatter ? formatter (value) : juce::String (value, 0), juce::dontSendNotification);
+        label->setText (formatter ? formatter (value) : formatGeneral (value), juce::dontSendNotification);
     repaint();
 }
 } // namespace Kesk

@@ -2,17 +2,11 @@
 
 #include "editor/EditorSettings.h"
 #include "editor/PluginInfo.h"
-
-#include <cstdio>
+#include "processor/NumberText.h"
 
 namespace Kesk
 {
-juce::String formatExportNumber (double value)
-{
-    char text[32];
-    std::snprintf (text, sizeof (text), "%.6g", value);
-    return text;
-}
+juce::String formatExportNumber (double value) { return formatGeneral (value, 6); }
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 namespace Kesk
 {
-// A slider value in the export: general notation with six significant digits ("%.6g").
+// A slider value in the export: general notation with six significant digits ("%.6g"), "." in every locale.
 juce::String formatExportNumber (double value);
 
 // The export's lines without line ends: the header, an empty line, then one line per slider, button

@@ -1,5 +1,7 @@
 #include "processor/BaseProcessor.h"
 
+#include "processor/NumberText.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -218,7 +220,9 @@ const juce::String BaseProcessor::getProgramName (int index) { return factoryPre
 //==============================================================================
 void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = valueTreeState.copyState();
+    // The framework's XML writer would format the values in the host's locale ("0,25").
+    auto state = valueTreeState.copyState();
+    writeNumbersAsText (state);
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }

@@ -1,5 +1,7 @@
 #include "processor/ParameterTexts.h"
 
+#include "processor/NumberText.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -96,8 +98,8 @@ juce::String highFreqToText (float value, int) { return frequencyToText (high, v
 
 juce::String percentToText (float value, int)
 {
-    // General format with 6 significant digits; the framework writes it in the classic locale.
-    return juce::String (static_cast<double> (value) * 100.0, 0, false) + " %";
+    // General format with 6 significant digits, "." whatever the host's locale.
+    return formatGeneral (static_cast<double> (value) * 100.0) + " %";
 }
 
 juce::String modeToText (float value, int)

@@ -16,6 +16,8 @@ amd64_packages=(
     g++-multilib
     clang libclang-rt-14-dev
     xvfb xauth x11-utils imagemagick pngquant python3-pil python3-numpy
+    # the sources from which the tests generate a comma-decimal C locale
+    locales
 )
 i386_packages=(
     libfreetype-dev:i386 libfontconfig1-dev:i386 libx11-dev:i386 libxext-dev:i386

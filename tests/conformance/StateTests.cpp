@@ -1,6 +1,9 @@
 #include "Conformance.h"
 
+#include "tests/CommaLocale.h"
+
 #include <atomic>
+#include <string>
 #include <thread>
 
 using namespace Kesk;
@@ -117,6 +120,26 @@ TEST_P (GoldenState, RestoresTheBlobOfEitherArchitecture)
     ASSERT_NE (fresh, nullptr);
     prepare (*fresh, {sampleRate, blockSize, 2, false});
     setComponentState (*fresh, golden);
+    expectValues (parameterValues (*fresh), goldenSettings);
+    destroy (fresh);
+}
+
+// A host whose locale writes "0,25" still gets the committed bytes, which any host reads back.
+TEST_F (StateFixture, CommaLocaleHostGetsTheCommittedBlob)
+{
+    setParameterValues (*instance, goldenSettings);
+    renderInput (*instance, blockSize);
+    const auto saved = Testing::underCommaLocale ([this] { return componentState (*instance); });
+    juce::MemoryBlock golden;
+    ASSERT_TRUE (goldenFile (architecture()).loadFileAsData (golden));
+    const auto bytes = [] (const juce::MemoryBlock& block)
+    { return std::string (static_cast<const char*> (block.getData()), block.getSize()); };
+    EXPECT_EQ (bytes (saved), bytes (golden));
+
+    auto fresh = create();
+    ASSERT_NE (fresh, nullptr);
+    prepare (*fresh, {sampleRate, blockSize, 2, false});
+    setComponentState (*fresh, saved);
     expectValues (parameterValues (*fresh), goldenSettings);
     destroy (fresh);
 }

@@ -4,6 +4,7 @@
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/vsttypes.h>
 
+#include "tests/CommaLocale.h"
 #include "tests/ExpectedPrograms.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 #include <dlfcn.h>
 #include <iterator>
 #include <thread>
+
+#include <string>
+#include <utility>
 
 using namespace Kesk;
 
@@ -108,17 +112,22 @@ protected:
         return parameter != nullptr ? parameter->getValue() : -1.0f;
     }
 
-    // The plug-in's own state, as the hosting code's wrapper carries it in its IComponent part.
-    static std::unique_ptr<juce::XmlElement> pluginState (juce::AudioPluginInstance& plugin)
+    // The plug-in's own blob, as the hosting code's wrapper carries it in its IComponent part.
+    static juce::MemoryBlock pluginBlob (juce::AudioPluginInstance& plugin)
     {
         juce::MemoryBlock wrapped;
         plugin.getStateInformation (wrapped);
         const auto outer =
             juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), static_cast<int> (wrapped.getSize()));
-        if (outer == nullptr || outer->getChildByName ("IComponent") == nullptr)
-            return {};
         juce::MemoryBlock blob;
-        blob.fromBase64Encoding (outer->getChildByName ("IComponent")->getAllSubText());
+        if (outer != nullptr && outer->getChildByName ("IComponent") != nullptr)
+            blob.fromBase64Encoding (outer->getChildByName ("IComponent")->getAllSubText());
+        return blob;
+    }
+
+    static std::unique_ptr<juce::XmlElement> pluginState (juce::AudioPluginInstance& plugin)
+    {
+        const auto blob = pluginBlob (plugin);
         return juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
     }
 
@@ -329,6 +338,66 @@ TEST_F (HostedProcessor, StateSavedThroughTheHostRestoresIntoAFreshInstance)
     EXPECT_EQ (TestHost::findParameter (*fresh, "Listen Band")->getCurrentValueAsText(), "HF");
     EXPECT_EQ (TestHost::findParameter (*fresh, "Power")->getCurrentValueAsText(), "Off");
     EXPECT_FLOAT_EQ (valueOf (*fresh, "Mode"), 0.5f);
+    fresh.reset();
+    TestHost::dispatch (20);
+}
+
+// A host that runs with a comma-decimal locale (its C++ global locale and its C locale) sees the
+// texts and gets the state of the classic locale; a host in the classic locale restores that state.
+TEST_F (HostedProcessor, CommaLocaleHostSeesClassicTextsAndState)
+{
+    prepare (*instance);
+    const std::pair<const char*, float> settings[] = {
+        {"Mix", 0.123f},       {"Mode", 0.466122f},          {"Input Gain", 0.0000123f},
+        {"Listen Band", 0.4f}, {"Low Filter Freq", 0.3333f}, {"High Filter Saturation", 1.0f / 3.0f},
+        {"Power", 0.0f}};
+    for (const auto& [id, value] : settings)
+        ASSERT_TRUE (TestHost::setParameter (*instance, id, value)) << id;
+    processOneBlock (*instance);
+
+    const auto texts = [this]
+    {
+        juce::StringArray all;
+        for (auto* parameter : instance->getParameters())
+        {
+            all.add (parameter->getCurrentValueAsText());
+            for (int k = 0; k <= 40; ++k)
+                all.add (parameter->getText (static_cast<float> (k) / 40.0f, 1024));
+        }
+        return all.joinIntoString ("\n");
+    };
+    const auto classicTexts = texts();
+    EXPECT_TRUE (classicTexts.contains ("\n12.3 %\n")) << classicTexts;
+    EXPECT_TRUE (classicTexts.contains ("\n33.3333 %\n")) << classicTexts;
+    EXPECT_EQ (Testing::underCommaLocale (texts), classicTexts);
+
+    // The blob's bytes (the part of the component state that holds the plug-in's numbers).
+    const auto blob = [] (juce::AudioPluginInstance& plugin)
+    {
+        const auto block = pluginBlob (plugin);
+        return std::string (static_cast<const char*> (block.getData()), block.getSize());
+    };
+    const auto classicBlob = blob (*instance);
+    EXPECT_NE (classicBlob.find ("<PARAM id=\"Mode\" value=\"0.466122"), std::string::npos) << classicBlob;
+    const auto commaBlob = Testing::underCommaLocale ([&] { return blob (*instance); });
+    EXPECT_EQ (commaBlob, classicBlob);
+    EXPECT_EQ (commaBlob.find (','), std::string::npos) << commaBlob;
+
+    juce::MemoryBlock state;
+    Testing::underCommaLocale (
+        [&]
+        {
+            instance->getStateInformation (state);
+            return 0;
+        });
+    auto fresh = create();
+    ASSERT_NE (fresh, nullptr);
+    fresh->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    TestHost::dispatch (50);
+    for (const auto* id : {"Mix", "Mode", "Input Gain", "Listen Band", "Low Filter Freq", "High Filter Saturation",
+                           "Power", "Output Gain"})
+        EXPECT_EQ (valueOf (*fresh, id), valueOf (*instance, id)) << id;
+    EXPECT_EQ (blob (*fresh), classicBlob);
     fresh.reset();
     TestHost::dispatch (20);
 }

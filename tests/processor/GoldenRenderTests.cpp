@@ -1,6 +1,7 @@
 // Renders of whole factory programs through the processor, checked against stored output, so that a
 // change of the signal processing's arithmetic (an optimised kernel, a reordered sum) shows at once.
 // Run with OSTREL_REGENERATE_GOLDEN=1 to write the files anew after an intended change of sound.
+#include "processor/NumberText.h"
 #include "processor/OstrelProcessor.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST_P (GoldenRender, MatchesStoredOutput)
         juce::String text;
         for (int n = 0; n < output.getNumSamples(); n += keepEvery)
             for (int c = 0; c < output.getNumChannels(); ++c)
-                text << juce::String::formatted ("%.17g\n", output.getSample (c, n));
+                text << Kesk::formatGeneral (output.getSample (c, n), 17) << "\n";
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
         ASSERT_TRUE (file.replaceWithText (text));
         GTEST_SKIP() << "wrote " << file.getFullPathName();
