@@ -199,15 +199,16 @@ TEST_F (HostedEditor, PowerOffChangesOnlyTheBackgroundAndTheLeds)
     EXPECT_TRUE (identical (grab ("editor-power-on-again"), on));
 }
 
-// With the editor open the host's run loop drives the plug-in's message thread; programs chosen from
-// the host's program list still reach the host's own controls, one gesture per changed value.
-TEST_F (HostedEditor, TheHostSeesEveryProgramsValuesWhileTheEditorIsOpen)
+// With the editor open the host's run loop drives the plug-in's message thread, and after it closed
+// the host's thread stays that thread; programs chosen from the host's program list reach the host's
+// own controls in both, one gesture per changed value.
+TEST_F (HostedEditor, TheHostSeesEveryProgramsValuesWhileTheEditorIsOpenAndAfterItClosed)
 {
     ASSERT_NE (openEditor(), nullptr);
     processBlock(); // past the rule that ignores the first program change
     TestHost::GestureCounter gestures (*instance);
     int previous = 0;
-    for (const int program : {3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 0})
+    const auto select = [&] (int program)
     {
         SCOPED_TRACE (Kesk::Testing::expectedProgramNames[program]);
         gestures.reset();
@@ -216,7 +217,14 @@ TEST_F (HostedEditor, TheHostSeesEveryProgramsValuesWhileTheEditorIsOpen)
         TestHost::expectProgramOnTheHost (*instance, gestures, program, previous);
         EXPECT_EQ (instance->getCurrentProgram(), program);
         previous = program;
-    }
+    };
+    for (const int program : {3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 0})
+        select (program);
+
+    closeEditor();
+    TestHost::dispatch (100);
+    for (const int program : {3, 6, 0})
+        select (program);
 }
 
 struct ScaleCase
