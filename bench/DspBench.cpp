@@ -1,5 +1,6 @@
 #include "dsp/OstrelDsp.h"
-#include "processor/ParameterIndex.h"
+#include "dsp/ParameterIndex.h"
+#include "tests/BusySession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,22 +18,7 @@ namespace
 void configure (Kesk::OstrelDsp& dsp, double sampleRate, int blockSize, int numChannels)
 {
     dsp.prepare (sampleRate, blockSize, numChannels, numChannels);
-    const float settings[][2] = {
-        {Kesk::LowFilterGain, 0.8f},
-        {Kesk::LowFilterSaturation, 0.5f},
-        {Kesk::LowMediumFilterGain, 0.3f},
-        {Kesk::LowMediumFilterSaturation, 0.4f},
-        {Kesk::MediumFilterGain, 0.7f},
-        {Kesk::MediumFilterSaturation, 0.6f},
-        {Kesk::HighMediumFilterGain, 0.35f},
-        {Kesk::HighMediumFilterSaturation, 0.3f},
-        {Kesk::HighFilterGain, 0.75f},
-        {Kesk::HighFilterSaturation, 0.7f},
-        {Kesk::Mode, 0.4f},
-        {Kesk::Mix, 0.9f},
-    };
-    for (const auto& s : settings)
-        dsp.setParameter ((int) s[0], s[1]);
+    Kesk::setBusySession (dsp);
     dsp.prepare (sampleRate, blockSize, numChannels, numChannels);
 }
 

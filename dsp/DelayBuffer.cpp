@@ -1,4 +1,4 @@
-#include "dsp/DelayBuffer.h"
+#include "DelayBuffer.h"
 
 namespace Kesk
 {

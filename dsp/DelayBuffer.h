@@ -22,17 +22,19 @@ public:
 
     void clear();
 
-    void write (int channel, double value)
+    // Both accessors are always inlined: the kernel is compiled twice, for two instruction sets, and an
+    // out-of-line copy would be shared by both, so that one of them could run the other's instructions.
+    [[gnu::always_inline]] void write (int channel, double value)
     {
-        int& p = position[channel];
-        data[channel][p] = value;
-        data[channel][p + length] = value;
-        if (++p == length)
-            p = 0;
+        const int p = position[channel];
+        double* const d = data[channel];
+        d[p] = value;
+        d[p + length] = value;
+        position[channel] = p + 1 == length ? 0 : p + 1;
     }
 
     // The sample written t writes ago is window (c)[length - t]; window (c)[0] is the oldest.
-    const double* window (int channel) const { return data[channel] + position[channel]; }
+    [[gnu::always_inline]] const double* window (int channel) const { return data[channel] + position[channel]; }
 
     int numChannels = 0;
     int length = 0;

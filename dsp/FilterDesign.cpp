@@ -1,4 +1,4 @@
-#include "dsp/FilterDesign.h"
+#include "FilterDesign.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterRanges.h"
+
 namespace Kesk
 {
 // Coefficients of H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2), already divided by a0.
@@ -45,14 +47,12 @@ struct BandDesign
     double frequencyScale;
 };
 
-constexpr int numBands = 5;
-
 // LF, LMF, MF, HMF, HF.
 constexpr BandDesign bandDesigns[numBands] = {
-    {lowPass1, lowShelf1, 1.0, 20.0, 250.0, 0.5},
-    {bandPass, peak, 1.0, 100.0, 2500.0, 1.0},
-    {bandPass, peak, 1.7320508075688772, 250.0, 5000.0, 1.0},
-    {bandPass, peak, 1.7320508075688772, 1000.0, 15000.0, 1.0},
-    {highPass1, highShelf1, 1.0, 5000.0, 33000.0, 2.0},
+    {lowPass1, lowShelf1, 1.0, bandFrequencyRanges[0].minFrequency, bandFrequencyRanges[0].maxFrequency, 0.5},
+    {bandPass, peak, 1.0, bandFrequencyRanges[1].minFrequency, bandFrequencyRanges[1].maxFrequency, 1.0},
+    {bandPass, peak, 1.7320508075688772, bandFrequencyRanges[2].minFrequency, bandFrequencyRanges[2].maxFrequency, 1.0},
+    {bandPass, peak, 1.7320508075688772, bandFrequencyRanges[3].minFrequency, bandFrequencyRanges[3].maxFrequency, 1.0},
+    {highPass1, highShelf1, 1.0, bandFrequencyRanges[4].minFrequency, bandFrequencyRanges[4].maxFrequency, 2.0},
 };
 } // namespace Kesk

@@ -1,8 +1,9 @@
-#include "dsp/OstrelDsp.h"
+#include "OstrelDsp.h"
 
-#include "dsp/OstrelKernel.h"
+#include "OstrelKernel.h"
 
-#include "processor/ParameterIndex.h"
+#include "ParameterIndex.h"
+#include "ParameterRanges.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -27,7 +28,7 @@ constexpr double midSideScale = 0.7071067811865476;
 
 double decibelsToGain (double dB) { return std::pow (10.0, dB / 20.0); }
 
-double controlToGain (double value) { return decibelsToGain (value * 48.0 - 24.0); }
+double controlToGain (double value) { return decibelsToGain (value * (2.0 * gainSpan) - gainSpan); }
 
 // The processor's test for a changed rate; a rate it counts as unchanged must not reset the parameters.
 bool sameRate (double a, double b)
@@ -265,7 +266,7 @@ void OstrelDsp::updateCoefficients()
         double active = 0.0;
         if (listenBand == 0)
         {
-            const double dB = std::abs (2.0 * band.gain - 1.0) * (mix * on * 18.0);
+            const double dB = std::abs (2.0 * band.gain - 1.0) * (mix * on * bandGainSpan);
             designFilter (eq, design.eqType, rate, f, design.q, decibelsToGain (dB));
             if (band.gain < 0.5)
             {

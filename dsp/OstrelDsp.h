@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dsp/BaseDsp.h"
-#include "dsp/DelayBuffer.h"
-#include "dsp/FilterDesign.h"
-#include "dsp/ResamplingFilters.h"
+#include "BaseDsp.h"
+#include "DelayBuffer.h"
+#include "FilterDesign.h"
+#include "ResamplingFilters.h"
 
 #include <atomic>
 #include <cstdint>

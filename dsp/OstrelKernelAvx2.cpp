@@ -1,5 +1,5 @@
 // The kernel compiled for AVX2; chosen at run time where the processor has it.
-#include "dsp/OstrelKernel.h"
+#include "OstrelKernel.h"
 
 namespace Kesk
 {

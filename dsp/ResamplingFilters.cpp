@@ -1,4 +1,4 @@
-#include "dsp/ResamplingFilters.h"
+#include "ResamplingFilters.h"
 
 #include <cmath>
 

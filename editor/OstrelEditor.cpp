@@ -1,5 +1,6 @@
 #include "editor/OstrelEditor.h"
 
+#include "PanelLayout.h"
 #include "ProductResources.h"
 #include "editor/ImageMeter.h"
 #include "editor/Knob.h"
@@ -9,46 +10,7 @@ namespace Kesk
 {
 namespace
 {
-struct LedPlacement
-{
-    int x;
-    int parameter;
-};
-
-// In creation order, which is also the order of the button registry.
-constexpr LedPlacement ledPlacements[] = {
-    {235, LFOn}, {359, LowMidFOn}, {480, MediumFOn}, {603, HighMidFOn}, {727, HighFOn}, {853, AutoListenOn},
-};
-
-struct KnobPlacement
-{
-    const char* image;
-    int x, y;
-    int parameter;
-    int band; // 0: not a band knob
-};
-
-constexpr int knobSize = 96;
-
-// In creation order, which is also the order of the slider registry: the four main knobs, then the
-// band knobs band by band, Gain, Freq, Saturation. The Mode knob's image is chosen at construction.
-constexpr KnobPlacement mainKnobs[] = {
-    {"KnobBlue_png", 82, 106, InputGain, 0},
-    {"KnobBlue_png", 819, 106, OutputGain, 0},
-    {"KnobBlue_png", 82, 222, Mode, 0},
-    {"KnobBlue_png", 819, 220, Mix, 0},
-};
-
-constexpr KnobPlacement bandKnobs[] = {
-    {"KnobSilverA_png", 199, 106, LowFilterGain, 1},        {"KnobSilverA_png", 199, 220, LowFilterFreq, 1},
-    {"KnobBlue_png", 201, 332, LowFilterSaturation, 1},     {"KnobSilverA_png", 322, 106, LowMediumFilterGain, 2},
-    {"KnobSilverA_png", 322, 220, LowMediumFilterFreq, 2},  {"KnobBlue_png", 324, 332, LowMediumFilterSaturation, 2},
-    {"KnobSilverA_png", 445, 106, MediumFilterGain, 3},     {"KnobSilverA_png", 445, 220, MediumFilterFreq, 3},
-    {"KnobBlue_png", 447, 332, MediumFilterSaturation, 3},  {"KnobSilverA_png", 568, 106, HighMediumFilterGain, 4},
-    {"KnobSilverA_png", 568, 220, HighMediumFilterFreq, 4}, {"KnobBlue_png", 570, 332, HighMediumFilterSaturation, 4},
-    {"KnobSilverA_png", 691, 106, HighFilterGain, 5},       {"KnobSilverA_png", 691, 220, HighFilterFreq, 5},
-    {"KnobBlue_png", 693, 332, HighFilterSaturation, 5},
-};
+juce::Rectangle<int> boundsOf (const PanelLayout::Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
 constexpr float listenNone = 0.0f;
 constexpr int vuRadioGroup = 1001;
@@ -57,41 +19,44 @@ constexpr int vuRadioGroup = 1001;
 OstrelEditor::OstrelEditor (OstrelProcessor& processorToEdit)
     : BaseEditor (processorToEdit)
 {
-    auto* power = new Toggle ("PowerLed_png", {115, 60, 28, 28});
+    // Controls in creation order, which is also the order of the registries: the buttons Power, the band
+    // switches and auto listen; the sliders of the four main knobs, then the band knobs band by band.
+    auto* power = new Toggle ("PowerLed_png", boundsOf (PanelLayout::powerLed));
     power->onInSecondRow = true;
     addButtonParameter (power, Power);
 
-    for (const auto& led : ledPlacements)
+    for (const auto& led : PanelLayout::leds)
         addButtonParameter (makeLedToggle (led.x), led.parameter);
 
-    for (const auto& placement : mainKnobs)
+    // The Mode knob's image is chosen here.
+    for (const auto& placement : PanelLayout::mainKnobs)
     {
         juce::String image = placement.image;
         if (placement.parameter == Mode && baseProcessor.lastNumInputs.load() == 1)
             image = "KnobBlueDisabled_png";
-        addSliderParameter (new Knob (image, {placement.x, placement.y, knobSize, knobSize}), placement.parameter);
+        addSliderParameter (new Knob (image, boundsOf (placement.bounds)), placement.parameter);
     }
 
     // Written only by auto-listen, so no callback.
     attachTo (ListenBand, nullptr);
 
-    for (const auto& placement : bandKnobs)
+    for (const auto& placement : PanelLayout::bandKnobs)
     {
-        auto* knob = new Knob (placement.image, {placement.x, placement.y, knobSize, knobSize});
+        auto* knob = new Knob (placement.image, boundsOf (placement.bounds));
         const auto band = (float) placement.band;
         knob->onDragStart = [this, band] { autoListen (band); };
         knob->onDragEnd = [this] { attachmentsByIndex[ListenBand]->setValueAsCompleteGesture (listenNone); };
         addSliderParameter (knob, placement.parameter);
     }
 
-    auto* vuMeter = new ImageMeter ("VUMeter_png", {952, 38, 202, 115});
+    auto* vuMeter = new ImageMeter ("VUMeter_png", boundsOf (PanelLayout::vuMeter));
     addAndMakeVisible (vuMeter);
     meters.set (0, vuMeter);
     startTimer (41);
 
-    const auto makeVuToggle = [this] (int x, float vuMode)
+    const auto makeVuToggle = [this] (const PanelLayout::Rect& bounds, float vuMode)
     {
-        auto* toggle = new Toggle ("MeterLed_png", {x, 158, 19, 19});
+        auto* toggle = new Toggle ("MeterLed_png", boundsOf (bounds));
         toggle->setRadioGroupId (vuRadioGroup);
         toggle->setImageColumns (2);
         toggle->setImageColumn (0);
@@ -100,8 +65,8 @@ OstrelEditor::OstrelEditor (OstrelProcessor& processorToEdit)
         addAndMakeVisible (toggle);
         return toggle;
     };
-    vuInToggle = makeVuToggle (1033, 0.0f);
-    vuOutToggle = makeVuToggle (1055, 1.0f);
+    vuInToggle = makeVuToggle (PanelLayout::vuInLed, 0.0f);
+    vuOutToggle = makeVuToggle (PanelLayout::vuOutLed, 1.0f);
     attachTo (VUMode, [this] (float value) { vuModeChanged (value); });
 
     backgroundImage =
@@ -115,7 +80,7 @@ OstrelEditor::OstrelEditor (OstrelProcessor& processorToEdit)
     powerLook->sendInitialUpdate();
     customAttachments.add (powerLook);
 
-    aboutButton.setBounds (979, 390, 146, 45);
+    aboutButton.setBounds (boundsOf (PanelLayout::aboutButton));
     aboutPanel.versionLabel.setTopLeftPosition (baseWidth - 140, 15);
 
     // Last, so that the knob settings reach every registered knob.
@@ -142,7 +107,7 @@ juce::ParameterAttachment* OstrelEditor::attachTo (int index, std::function<void
 
 Toggle* OstrelEditor::makeLedToggle (int x)
 {
-    auto* toggle = new Toggle ("Led_png", {x, 60, 28, 28});
+    auto* toggle = new Toggle ("Led_png", {x, PanelLayout::ledY, PanelLayout::ledSize, PanelLayout::ledSize});
     toggle->setImageColumns (2);
     toggle->setImageColumn (0);
     toggle->onInSecondRow = true;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dsp/BaseDsp.h"
+#include "dsp/ParameterIndex.h"
 #include "processor/FactoryPreset.h"
 #include "processor/HostNotifier.h"
-#include "processor/ParameterIndex.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterIndex.h"
+#include "dsp/ParameterIndex.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterIndex.h"
+#include "dsp/ParameterIndex.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,5 +1,6 @@
 #include "processor/ParameterTexts.h"
 
+#include "dsp/ParameterRanges.h"
 #include "processor/NumberText.h"
 
 #include <cmath>
@@ -9,11 +10,9 @@ namespace Kesk
 {
 namespace
 {
-// An exponential frequency band: f = exp (v * k + c), with k = ln (fmax) - ln (fmin) and c = ln (fmin)
-// as stored (k differs in its last digits from ln (fmax / fmin)).
-struct FrequencyBand
+// How a band's frequency is shown; its range is the band's entry in bandFrequencyRanges.
+struct FrequencyText
 {
-    double fmin, fmax, k, c;
     double displayScale; // 1 for hertz, 0.001 for kilohertz
     int decimals;
     const char* unit;
@@ -28,19 +27,30 @@ enum BandId
     high
 };
 
-constexpr FrequencyBand frequencyBands[] = {
-    {20.0, 250.0, 2.525728644308255, 2.995732273553991, 1.0, 2, " Hz"},
-    {100.0, 2500.0, 3.2188758248682, 4.605170185988092, 1.0, 1, " Hz"},
-    {250.0, 5000.0, 2.995732273553992, 5.521460917862246, 1.0, 1, " Hz"},
-    {1000.0, 15000.0, 2.7080502011022105, 6.907755278982137, 0.001, 1, " kHz"},
-    {5000.0, 33000.0, 1.8870696490323784, 8.517193191416238, 0.001, 1, " kHz"},
+constexpr FrequencyText frequencyTexts[numBands] = {
+    {1.0, 2, " Hz"}, {1.0, 1, " Hz"}, {1.0, 1, " Hz"}, {0.001, 1, " kHz"}, {0.001, 1, " kHz"},
 };
+
+// An exponential frequency band: f = exp (v * k + c), with k = ln (fmax) - ln (fmin) and c = ln (fmin)
+// (k differs in its last digits from ln (fmax / fmin)).
+struct FrequencyBand
+{
+    double fmin, fmax, k, c;
+};
+
+FrequencyBand frequencyBand (BandId band)
+{
+    const FrequencyRange& range = bandFrequencyRanges[band];
+    const double c = std::log (range.minFrequency);
+    return {range.minFrequency, range.maxFrequency, std::log (range.maxFrequency) - c, c};
+}
 
 juce::String frequencyToText (BandId band, float value)
 {
-    const auto& b = frequencyBands[band];
+    const FrequencyBand b = frequencyBand (band);
+    const FrequencyText& t = frequencyTexts[band];
     const double f = std::exp (static_cast<double> (value) * b.k + b.c);
-    return formatFixedWidth (f * b.displayScale, b.decimals) + b.unit;
+    return formatFixedWidth (f * t.displayScale, t.decimals) + t.unit;
 }
 
 // The typed number, narrowed to float. "nan" would pass every range test below unchanged and reach
@@ -53,7 +63,7 @@ double readNumber (const juce::String& text)
 
 float textToFrequency (BandId band, const juce::String& text)
 {
-    const auto& b = frequencyBands[band];
+    const FrequencyBand b = frequencyBand (band);
     const double x = readNumber (text);
     const double f = x > b.fmax ? b.fmax : std::max (b.fmin, x);
     return static_cast<float> ((std::log (f) - b.c) / b.k);
@@ -88,8 +98,8 @@ juce::String formatFixedWidth (double x, int decimals)
     return text.substring (0, 5);
 }
 
-juce::String gainToText (float value, int) { return decibelsToText (value, 48.0, -24.0); }
-juce::String bandGainToText (float value, int) { return decibelsToText (value, 36.0, -18.0); }
+juce::String gainToText (float value, int) { return decibelsToText (value, 2.0 * gainSpan, -gainSpan); }
+juce::String bandGainToText (float value, int) { return decibelsToText (value, 2.0 * bandGainSpan, -bandGainSpan); }
 juce::String lowFreqToText (float value, int) { return frequencyToText (low, value); }
 juce::String lowMidFreqToText (float value, int) { return frequencyToText (lowMid, value); }
 juce::String midFreqToText (float value, int) { return frequencyToText (mid, value); }
@@ -114,8 +124,8 @@ juce::String modeToText (float value, int)
     return formatFixedWidth (v, 2);
 }
 
-float textToGain (const juce::String& text) { return textToDecibels (text, 24.0); }
-float textToBandGain (const juce::String& text) { return textToDecibels (text, 18.0); }
+float textToGain (const juce::String& text) { return textToDecibels (text, gainSpan); }
+float textToBandGain (const juce::String& text) { return textToDecibels (text, bandGainSpan); }
 float textToLowFreq (const juce::String& text) { return textToFrequency (low, text); }
 float textToLowMidFreq (const juce::String& text) { return textToFrequency (lowMid, text); }
 float textToMidFreq (const juce::String& text) { return textToFrequency (mid, text); }

@@ -33,6 +33,27 @@ build() {
 
 bundle_of() { echo "$BUILD_ROOT/$1/Ostrel_artefacts/Release/VST3/Ostrel.vst3"; }
 
+# run_ctest ARCH JUNIT [CTEST ARGS...]: runs a tree's tests, writes their results as JUnit XML to JUNIT and
+# returns CTest's exit status. A tree without tests fails.
+run_ctest() {
+    local arch=$1 junit=$2
+    shift 2
+    rm -f "$junit"
+    ctest --test-dir "$BUILD_ROOT/$arch" --no-tests=error --parallel "$JOBS" --timeout 600 --output-junit "$junit" "$@"
+}
+
+# junit_results JUNIT: one line per test, "status seconds name", status being passed, failed or skipped.
+junit_results() {
+    /usr/bin/python3 - "$1" <<'PYTHON'
+import sys
+import xml.etree.ElementTree as tree
+
+status = {"run": "passed", "fail": "failed"}
+for case in tree.parse(sys.argv[1]).getroot().iter("testcase"):
+    print(status.get(case.get("status"), "skipped"), case.get("time", "0"), case.get("name"))
+PYTHON
+}
+
 # One installable bundle that holds both architectures (i686-linux links to i386-linux).
 assemble() {
     local out="$BUILD_ROOT/Ostrel.vst3"
@@ -42,9 +63,5 @@ assemble() {
     cp -a "$(bundle_of x86_64)/Contents/." "$out/Contents/"
     cp -a "$(bundle_of i386)/Contents/i386-linux" "$out/Contents/"
     ln -sfn i386-linux "$out/Contents/i686-linux"
-    if [ -d "$ROOT/resources/licences" ]; then
-        mkdir -p "$out/Contents/Resources"
-        cp -a "$ROOT/resources/licences/." "$out/Contents/Resources/"
-    fi
     file "$out/Contents/x86_64-linux/Ostrel.so" "$out/Contents/i386-linux/Ostrel.so"
 }

@@ -8,13 +8,16 @@ for arch in "${ARCHES[@]}"; do build "$arch" ostrel_conformance_tests >/dev/null
 
 status=0
 for arch in "${ARCHES[@]}"; do
+    junit="$BUILD_ROOT/$arch/conformance-junit.xml"
     log="$BUILD_ROOT/$arch/conformance.log"
-    ctest --test-dir "$BUILD_ROOT/$arch" -L conformance --parallel "$JOBS" --timeout 600 >"$log" 2>&1 || status=1
-    # "  3/81 Test  #7: Suite.Name # GetParam() = ... ....   Passed    0.12 sec"
-    sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+).*[ .*]+(Passed|Failed|Skipped|Not Run|Timeout|Exception)[^0-9]*([0-9.]+ sec).*/\2 \1 \3/p' "$log" |
-        sort -k2 | while read -r result name seconds unit; do
-            printf '%-7s %-8s %s (%s %s)\n' "$arch" "$result" "$name" "$seconds" "$unit"
+    run_ctest "$arch" "$junit" -L conformance >"$log" 2>&1 || status=1
+    if [ -f "$junit" ] && results=$(junit_results "$junit"); then
+        sort -k3 <<<"$results" | while read -r result seconds name; do
+            printf '%-7s %-8s %s (%s s)\n' "$arch" "$result" "$name" "$seconds"
         done
-    grep -E 'tests passed' "$log" | sed "s/^/$arch: /"
+        echo "$arch: $(grep -c '^passed ' <<<"$results" || true) passed, $(grep -c '^failed ' <<<"$results" || true) failed"
+    else
+        echo "$arch: no results, see $log"
+    fi
 done
 exit $status

@@ -17,19 +17,21 @@ count "$BUILD_ROOT/x86_64/tests/host/ostrel_hosted_tests" --gtest_filter='Hosted
 count setarch i386 "$BUILD_ROOT/i386/tests/host/ostrel_hosted_tests" --gtest_filter='HostedPlugin.*'
 unset OSTREL_VST3_BUNDLE
 
+# CTest's exit status decides; its JUnit report gives the counts. A failed run that the report does not
+# account for (no report, a crash of CTest itself) counts as one failure more.
 for arch in "${ARCHES[@]}"; do
     say "testing $arch"
-    log="$BUILD_ROOT/$arch/ctest.log"
-    ctest --test-dir "$BUILD_ROOT/$arch" --output-on-failure --parallel "$JOBS" --timeout 600 2>&1 | tee "$log" || true
-    summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-    if [ -z "$summary" ]; then
-        failed=$((failed + 1))
-        continue
+    junit="$BUILD_ROOT/$arch/ctest-junit.xml"
+    ctest_status=0
+    run_ctest "$arch" "$junit" --output-on-failure || ctest_status=$?
+    bad=0
+    if [ -f "$junit" ] && results=$(junit_results "$junit"); then
+        good=$(grep -c '^passed ' <<<"$results" || true)
+        bad=$(grep -c '^failed ' <<<"$results" || true)
+        passed=$((passed + good))
+        failed=$((failed + bad))
     fi
-    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
-    bad=$(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
-    passed=$((passed + total - bad))
-    failed=$((failed + bad))
+    if [ "$ctest_status" -ne 0 ] && [ "$bad" -eq 0 ]; then failed=$((failed + 1)); fi
 done
 
 # x86-64 only, each a clang build of the shared code: races under ThreadSanitizer, a bounded fuzz run

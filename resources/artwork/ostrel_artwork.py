@@ -2,15 +2,19 @@
 """Draws every picture of Ostrel's two resource bundles, deterministically.
 
     ostrel_artwork.py --fonts DIR --out DIR [--contact-sheet FILE] [--only NAME...]
+    ostrel_artwork.py --layout-header FILE
 
 DIR of --fonts holds source_sans_pro.otf (Regular) and SourceSansPro-Semibold.otf. The pictures are
 drawn at twice the editor's logical size; all positions below are logical pixels of the 1280 x 472
-panel above the bottom bar, the same numbers the product editor places its controls at.
+panel above the bottom bar; the controls' places come from ../PanelLayout.json, which also gives the
+product editor its layout header (--layout-header).
 """
 
 import argparse
+import json
 import math
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -29,6 +33,25 @@ KNOB_SWEEP = 270.0  # degrees of knob travel, shared by the filmstrips and the p
 VU_SWEEP = 96.0
 
 # --- the front panel's layout -------------------------------------------------------------------
+# The places of the controls and their printed scales are in PanelLayout.json, which the editor reads
+# too (write_layout_header); the ranges the scales span are the signal processing's own.
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LAYOUT_FILE = os.path.join(HERE, "..", "PanelLayout.json")
+RANGES_FILE = os.path.join(HERE, "..", "..", "dsp", "ParameterRanges.h")
+
+
+def read_ranges(path):
+    """The band frequency ranges and gain spans of dsp/ParameterRanges.h."""
+    with open(path) as f:
+        text = f.read()
+    table = re.search(r"bandFrequencyRanges\[numBands\]\s*=\s*\{(.*?)\};", text, re.S)
+    bands = [(float(lo), float(hi)) for lo, hi in
+             re.findall(r"\{\s*([0-9.]+)\s*,\s*([0-9.]+)\s*\}", table.group(1) if table else "")]
+    spans = {name: float(v) for name, v in re.findall(r"constexpr double (\w+) = ([0-9.]+);", text)}
+    if len(bands) != 5 or not {"gainSpan", "bandGainSpan"} <= set(spans):
+        sys.exit("%s: cannot read the band ranges and gain spans" % path)
+    return bands, spans
 
 
 def exp_pos(f, fmin, fmax):
@@ -52,17 +75,24 @@ def freq_labels(fmin, fmax, values):
     return [(exp_pos(f, fmin, fmax), name(f)) for f in values]
 
 
-GAIN_SCALE = lin_labels(-24, 24, [-24, -12, 0, 12, 24], signed)
-BAND_GAIN_SCALE = lin_labels(-18, 18, [-18, -9, 0, 9, 18], signed)
-PERCENT_SCALE = lin_labels(0, 100, [0, 50, 100], lambda v: "%d" % v)
-MODE_SCALE = [(0.0, "MID"), (0.5, "STEREO"), (1.0, "SIDE")]
-BAND_FREQ_SCALES = [
-    freq_labels(20, 250, [20, 40, 70, 130, 250]),
-    freq_labels(100, 2500, [100, 200, 500, 1000, 2500]),
-    freq_labels(250, 5000, [250, 500, 1100, 2500, 5000]),
-    freq_labels(1000, 15000, [1000, 2000, 4000, 8000, 15000]),
-    freq_labels(5000, 33000, [5000, 8000, 13000, 20000, 33000]),
-]
+with open(LAYOUT_FILE) as _f:
+    LAYOUT = json.load(_f)
+BAND_RANGES, SPANS = read_ranges(RANGES_FILE)
+
+
+def scale_labels(knob):
+    """(position 0..1, text) of each label of a knob's printed scale."""
+    scale = knob["scale"]
+    if "gain" in scale:
+        span = SPANS[scale["gain"]]
+        return lin_labels(-span, span, scale["values"], signed)
+    if "frequency" in scale:
+        return freq_labels(*BAND_RANGES[knob["band"] - 1], scale["frequency"])
+    if "percent" in scale:
+        return lin_labels(0, 100, scale["percent"], lambda v: "%d" % v)
+    return [(v, name) for v, name in scale["names"]]
+
+
 BAND_NAMES = ["LF", "LMF", "MF", "HMF", "HF"]
 
 
@@ -75,25 +105,24 @@ class KnobPlace:
         return self.x + self.size / 2, self.y + self.size / 2
 
 
-KNOBS = [
-    KnobPlace(82, 106, "INPUT dB", GAIN_SCALE),
-    KnobPlace(819, 106, "OUTPUT dB", GAIN_SCALE),
-    KnobPlace(82, 222, "MODE", MODE_SCALE),
-    KnobPlace(819, 220, "MIX %", PERCENT_SCALE),
-]
-for _b in range(5):
-    _x = 199 + 123 * _b
-    KNOBS.append(KnobPlace(_x, 106, "GAIN dB", BAND_GAIN_SCALE))
-    KNOBS.append(KnobPlace(_x, 220, "FREQ Hz", BAND_FREQ_SCALES[_b]))
-    KNOBS.append(KnobPlace(_x + 2, 332, "SAT %", PERCENT_SCALE))
+KNOBS = [KnobPlace(k["x"], k["y"], k["title"], scale_labels(k), LAYOUT["knobSize"]) for k in LAYOUT["knobs"]]
 
-# (x, y, size, bezel radius) of every LED-style button
-POWER_LED = (115, 60, 28)
-BAND_LEDS = [(x, 60, 28) for x in (235, 359, 480, 603, 727)]
-AUTO_LISTEN_LED = (853, 60, 28)
-VU_LEDS = [(1033, 158, 19), (1055, 158, 19)]
-VU_METER = (952, 38, 202, 115)
-ABOUT_SPOT = (979, 390, 146, 45)
+
+def _led(led):
+    return led["x"], led["y"], led["size"]
+
+
+def _rect(r):
+    return r["x"], r["y"], r["width"], r["height"]
+
+
+# (x, y, size) of every LED-style button
+POWER_LED = _led(LAYOUT["powerLed"])
+BAND_LEDS = [_led(led) for led in LAYOUT["leds"] if led["parameter"] != "AutoListenOn"]
+AUTO_LISTEN_LED = [_led(led) for led in LAYOUT["leds"] if led["parameter"] == "AutoListenOn"][0]
+VU_LEDS = [_led(led) for led in LAYOUT["vuLeds"]]
+VU_METER = _rect(LAYOUT["vuMeter"])
+ABOUT_SPOT = _rect(LAYOUT["aboutButton"])
 
 # Panel plates: x0, y0, x1, y1
 EARS = [(0, 0, 44, PANEL_H), (1236, 0, PANEL_W, PANEL_H)]
@@ -711,7 +740,7 @@ def make(name):
 
 # Default frames of the knobs, in the order of KNOBS: gains and frequencies centred, Mix full, Sat 0.
 PREVIEW_KNOB_FRAMES = [50, 50, 50, 100] + [50, 50, 0] * 5
-PREVIEW_KNOB_IMAGES = ["KnobBlue.png"] * 4 + ["KnobSilverA.png", "KnobSilverA.png", "KnobBlue.png"] * 5
+PREVIEW_KNOB_IMAGES = [k["image"] + ".png" for k in LAYOUT["knobs"]]
 
 
 def editor_preview(load, power_on, vu_frame):
@@ -785,15 +814,108 @@ def contact_sheet(out_dir, path):
     sheet.save(path, optimize=True)
 
 
+def write_layout_header(path):
+    """The editor's copy of the layout: C++ tables in the order in which the editor creates its controls."""
+    def rect(x, y, w, h):
+        return "{%d, %d, %d, %d}" % (x, y, w, h)
+
+    size = LAYOUT["knobSize"]
+    main_knobs = [k for k in LAYOUT["knobs"] if "band" not in k]
+    band_knobs = [k for k in LAYOUT["knobs"] if "band" in k]
+
+    def knob(k):
+        return '    {"%s_png", %s, %s, %d},' % (k["image"], rect(k["x"], k["y"], size, size), k["parameter"],
+                                                k.get("band", 0))
+
+    def led(led):
+        return "    {%d, %s}," % (led["x"], led["parameter"])
+
+    # The editor's LED maker takes the x position alone.
+    rows = {(led["y"], led["size"]) for led in LAYOUT["leds"]}
+    if len(rows) != 1:
+        sys.exit("%s: the LEDs must share one row and one size" % LAYOUT_FILE)
+    (led_y, led_size), = rows
+
+    power = LAYOUT["powerLed"]
+    vu_in, vu_out = sorted(LAYOUT["vuLeds"], key=lambda led: led["vuMode"])
+    lines = [
+        "#pragma once",
+        "",
+        "// Written by resources/artwork/ostrel_artwork.py from resources/PanelLayout.json, the layout the artwork",
+        "// is drawn for. Logical pixels at scale 1.0.",
+        "",
+        '#include "dsp/ParameterIndex.h"',
+        "",
+        "namespace Kesk",
+        "{",
+        "namespace PanelLayout",
+        "{",
+        "struct Rect",
+        "{",
+        "    int x, y, width, height;",
+        "};",
+        "",
+        "struct KnobPlacement",
+        "{",
+        "    const char* image;",
+        "    Rect bounds;",
+        "    int parameter;",
+        "    int band; // 0: not a band knob",
+        "};",
+        "",
+        "struct LedPlacement",
+        "{",
+        "    int x;",
+        "    int parameter;",
+        "};",
+        "",
+        "// Main knobs: Input, Output, Mode, Mix.",
+        "constexpr KnobPlacement mainKnobs[] = {",
+    ] + [knob(k) for k in main_knobs] + [
+        "};",
+        "",
+        "// Band by band: Gain, Freq, Saturation.",
+        "constexpr KnobPlacement bandKnobs[] = {",
+    ] + [knob(k) for k in band_knobs] + [
+        "};",
+        "",
+        "constexpr Rect powerLed = %s;" % rect(power["x"], power["y"], power["size"], power["size"]),
+        "",
+        "// The band switches, then auto listen, in one row.",
+        "constexpr int ledY = %d;" % led_y,
+        "constexpr int ledSize = %d;" % led_size,
+        "constexpr LedPlacement leds[] = {",
+    ] + [led(x) for x in LAYOUT["leds"]] + [
+        "};",
+        "",
+        "constexpr Rect vuInLed = %s;" % rect(vu_in["x"], vu_in["y"], vu_in["size"], vu_in["size"]),
+        "constexpr Rect vuOutLed = %s;" % rect(vu_out["x"], vu_out["y"], vu_out["size"], vu_out["size"]),
+        "constexpr Rect vuMeter = %s;" % rect(*VU_METER),
+        "constexpr Rect aboutButton = %s;" % rect(*ABOUT_SPOT),
+        "} // namespace PanelLayout",
+        "} // namespace Kesk",
+    ]
+    text = "\n".join(lines) + "\n"
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def main():
     global _ARGS
     p = argparse.ArgumentParser()
-    p.add_argument("--fonts", required=True)
-    p.add_argument("--out", required=True)
+    p.add_argument("--layout-header", help="write the editor's layout header to this file and draw nothing")
+    p.add_argument("--fonts")
+    p.add_argument("--out")
     p.add_argument("--contact-sheet")
     p.add_argument("--pngquant", default="pngquant")
     p.add_argument("--only", nargs="*")
     _ARGS = p.parse_args()
+    if _ARGS.layout_header:
+        write_layout_header(_ARGS.layout_header)
+        return
+    if not _ARGS.fonts or not _ARGS.out:
+        p.error("--fonts and --out are required to draw")
     os.makedirs(_ARGS.out, exist_ok=True)
     names = _ARGS.only or list(PICTURES)
     # Largest jobs first so the pool stays busy.

@@ -1,4 +1,5 @@
 #include "Conformance.h"
+#include "tests/BusySession.h"
 
 #include <limits>
 
@@ -7,14 +8,7 @@ using namespace Kesk::Conformance;
 
 namespace
 {
-// Settings that work every part of the equaliser: all bands moved, saturation, gains, Mode off centre.
-const std::array<float, 28> busySettings{1.0f, 0.35f, 0.8f, 0.0f, 0.7f, 0.4f, 0.0f, //
-                                         1.0f, 0.9f,  0.3f, 0.6f,                   //
-                                         1.0f, 0.2f,  0.6f, 0.3f,                   //
-                                         1.0f, 0.75f, 0.5f, 0.9f,                   //
-                                         1.0f, 0.1f,  0.8f, 0.2f,                   //
-                                         1.0f, 1.0f,  1.0f, 1.0f,                   //
-                                         1.0f};
+const std::array<float, 28> busySettings = busySessionValues();
 
 using RateAndBlock = std::tuple<double, int>;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/OstrelDsp.h"
-#include "processor/ParameterIndex.h"
+#include "dsp/ParameterIndex.h"
 
 #include <cmath>
 #include <complex>

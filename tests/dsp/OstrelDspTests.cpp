@@ -1,5 +1,6 @@
 #include "DspTestSupport.h"
 #include "ReferenceDsp.h"
+#include "tests/BusySession.h"
 
 #include <gtest/gtest.h>
 
@@ -836,24 +837,8 @@ TEST_P (AgainstReference, StaysWithinRoundingOfThePlainOrder)
         GTEST_SKIP() << "this processor lacks AVX2 or FMA";
     dsp.useAvx2Kernel = avx2;
     dsp.prepare (rate, 256, channels, channels);
-    const float settings[][2] = {
-        {Kesk::LowFilterGain, 0.9f},
-        {Kesk::LowFilterSaturation, 0.8f},
-        {Kesk::LowMediumFilterGain, 0.2f},
-        {Kesk::LowMediumFilterSaturation, 0.5f},
-        {Kesk::MediumFilterGain, 0.7f},
-        {Kesk::MediumFilterSaturation, 1.0f},
-        {Kesk::HighMediumFilterGain, 0.4f},
-        {Kesk::HighMediumFilterSaturation, 0.3f},
-        {Kesk::HighFilterGain, 0.8f},
-        {Kesk::HighFilterSaturation, 0.6f},
-        {Kesk::Mix, 0.8f},
-        {Kesk::Mode, 0.3f},
-        {Kesk::InputGain, 0.6f},
-        {Kesk::VUMode, 0.0f},
-    };
-    for (const auto& s : settings)
-        dsp.setParameter ((int) s[0], s[1]);
+    Kesk::setBusySession (dsp);
+    dsp.setParameter (Kesk::VUMode, 0.0f); // the meter follows the input, through the dry delay
     dsp.prepare (rate, 256, channels, channels);
     ReferenceDsp reference (dsp);
 
