@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/Picture.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace Kesk
@@ -15,7 +17,7 @@ public:
     void resized() override;
 
     juce::Label versionLabel;
-    juce::ImageComponent aboutImage{"AboutBackground"};
+    Picture aboutImage{"AboutBackground"};
     juce::String versionText;
 };
 } // namespace Kesk

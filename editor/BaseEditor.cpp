@@ -37,6 +37,9 @@ BaseEditor::BaseEditor (BaseProcessor& processorToEdit)
     addAndMakeVisible (background);
     background.addMouseListener (this, false);
     background.setImage (backgroundImage);
+    // The background is an opaque picture over its whole area: nothing behind it (the About panel
+    // while it is sent back) needs painting.
+    background.setOpaque (true);
 
     addAndMakeVisible (bannerButton);
     bannerButton.setImage (sharedImage ("banner_png"), 2);

@@ -4,6 +4,8 @@
 #include "editor/ImageButton.h"
 #include "editor/Menu.h"
 #include "editor/Meter.h"
+#include "editor/Picture.h"
+#include "editor/PreparedPictures.h"
 #include "editor/PresetManager.h"
 #include "editor/TransparentButton.h"
 #include "processor/BaseProcessor.h"
@@ -42,7 +44,7 @@ public:
     Menu menu;
     int baseWidth = 0;
     int baseHeight = 0;
-    juce::ImageComponent background;
+    Picture background;
     ImageButton settingsButton;
     TransparentButton aboutButton;
     ImageButton bannerButton;
@@ -57,6 +59,8 @@ public:
     juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> choiceSliderAttachments;
     juce::HashMap<int, Indicator*> indicators;
     juce::OwnedArray<juce::ParameterAttachment> customAttachments;
+    // Every picture of this window at the size it is shown.
+    PreparedPictures preparedPictures{*this};
 
 private:
     template <typename Attachment, typename Control>

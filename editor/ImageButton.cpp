@@ -1,5 +1,7 @@
 #include "editor/ImageButton.h"
 
+#include "editor/PreparedPictures.h"
+
 namespace Kesk
 {
 ImageButton::ImageButton (juce::Image newImage, juce::Rectangle<int> bounds)
@@ -32,6 +34,6 @@ void ImageButton::setImage (juce::Image newImage, int frames)
 void ImageButton::paintButton (juce::Graphics& g, bool, bool down)
 {
     const int frame = frameForState[down ? 1 : 0];
-    g.drawImage (image, 0, 0, getWidth(), getHeight(), 0, frame * frameHeight, frameWidth, frameHeight);
+    drawPicture (g, *this, image, {0, frame * frameHeight, frameWidth, frameHeight}, getLocalBounds());
 }
 } // namespace Kesk

@@ -1,5 +1,6 @@
 #include "editor/ImageMeter.h"
 
+#include "editor/PreparedPictures.h"
 #include "editor/ProductImage.h"
 
 #include <cmath>
@@ -28,6 +29,6 @@ void ImageMeter::paint (juce::Graphics& g)
         return;
     const int f = (int) ((double) (float) (numFrames - 1) * value);
     const int frame = inverted ? numFrames - 1 - f : f;
-    g.drawImage (image, 0, 0, getWidth(), getHeight(), 0, frame * frameHeight, frameWidth, frameHeight);
+    drawPicture (g, *this, image, {0, frame * frameHeight, frameWidth, frameHeight}, getLocalBounds());
 }
 } // namespace Kesk

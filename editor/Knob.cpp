@@ -1,5 +1,6 @@
 #include "editor/Knob.h"
 
+#include "editor/PreparedPictures.h"
 #include "editor/ProductImage.h"
 
 namespace Kesk
@@ -45,8 +46,8 @@ void Knob::paint (juce::Graphics& g)
     const double hi = getMaximum();
     // An empty range has no travel: it shows the first frame.
     const int frame = hi > lo ? (int) (((double) (numFrames - 1) / (hi - lo)) * (value - lo)) : 0;
-    g.drawImage (filmstrip, 0, 0, drawBounds.getWidth(), drawBounds.getHeight(), imageColumn * frameWidth,
-                 frame * frameHeight, frameWidth, frameHeight);
+    drawPicture (g, *this, filmstrip, {imageColumn * frameWidth, frame * frameHeight, frameWidth, frameHeight},
+                 {0, 0, drawBounds.getWidth(), drawBounds.getHeight()});
 
     if (caption.isNotEmpty())
     {

@@ -1,5 +1,6 @@
 #include "editor/Toggle.h"
 
+#include "editor/PreparedPictures.h"
 #include "editor/ProductImage.h"
 
 namespace Kesk
@@ -45,7 +46,7 @@ void Toggle::paint (juce::Graphics& g)
 {
     const bool on = getToggleState();
     const int row = on == onInSecondRow ? 1 : 0;
-    g.drawImage (image, 0, 0, getWidth(), getHeight(), imageColumn * frameWidth, row * frameHeight, frameWidth,
-                 frameHeight);
+    drawPicture (g, *this, image, {imageColumn * frameWidth, row * frameHeight, frameWidth, frameHeight},
+                 getLocalBounds());
 }
 } // namespace Kesk

@@ -29,7 +29,9 @@ from paint import (Canvas, Fonts, Ink, circle, engrave, knob_angle, mix, polar, 
 
 SCALE = 2  # pixels per logical pixel
 PANEL_W, PANEL_H = 1280, 472
-KNOB_SWEEP = 270.0  # degrees of knob travel, shared by the filmstrips and the printed scales
+# Degrees of knob travel, shared by the filmstrips and the printed scales: the framework's default rotary
+# arc (1.2 pi to 2.8 pi clockwise from up), which the knobs keep, so frame k points where value k / 100 does.
+KNOB_SWEEP = 288.0
 VU_SWEEP = 96.0
 
 # --- the front panel's layout -------------------------------------------------------------------
@@ -237,6 +239,10 @@ def draw_scale(ticks, text, title_ink, place, off):
         size = 7.0 if len(label) > 3 else 8.0
         r = 46.5 + (2.5 if len(label) > 3 and abs(a) > 20 else 0)
         lx, ly = polar(cx, cy, r, a)
+        if abs(a) > 120:
+            # The end labels stand level with the title: keep a gap between them.
+            clear = (title_ink.text_width(place.title, 7.3, "bold", 0.7) + text.text_width(label, size, "semibold")) / 2
+            lx = cx + math.copysign(max(abs(lx - cx), clear + 3.0), a)
         text.text(lx, ly, label, size, "semibold")
     title_ink.text(cx, cy + 42, place.title, 7.3, "bold", tracking=0.7)
 

@@ -19,11 +19,12 @@ public:
 
     std::vector<ImageDraw> images;
     int otherDrawings = 0;
+    float scale = 1.0f; // device pixels per logical pixel that the context reports
 
     bool isVectorDevice() const override { return false; }
     void setOrigin (juce::Point<int> o) override { origin += o; }
     void addTransform (const juce::AffineTransform&) override {}
-    float getPhysicalPixelScaleFactor() override { return 1.0f; }
+    float getPhysicalPixelScaleFactor() override { return scale; }
     bool clipToRectangle (const juce::Rectangle<int>&) override { return true; }
     bool clipToRectangleList (const juce::RectangleList<int>&) override { return true; }
     void excludeClipRectangle (const juce::Rectangle<int>&) override {}

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -44,6 +46,51 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
             if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
                 ++count;
     return count;
+}
+
+// Shrinks a picture to width x height, each destination pixel the exact mean of the source area it
+// covers: the reference of a clean downscale.
+juce::Image areaAveraged (const juce::Image& source, int width, int height)
+{
+    const double fx = (double) source.getWidth() / width, fy = (double) source.getHeight() / height;
+    juce::Image out (juce::Image::RGB, width, height, true);
+    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const double x0 = x * fx, x1 = x0 + fx, y0 = y * fy, y1 = y0 + fy;
+            double sum[3] = {}, weight = 0.0;
+            for (int sy = (int) y0; sy < (int) std::ceil (y1) && sy < source.getHeight(); ++sy)
+                for (int sx = (int) x0; sx < (int) std::ceil (x1) && sx < source.getWidth(); ++sx)
+                {
+                    const double w = (std::min (x1, sx + 1.0) - std::max (x0, (double) sx)) *
+                                     (std::min (y1, sy + 1.0) - std::max (y0, (double) sy));
+                    const auto c = in.getPixelColour (sx, sy);
+                    sum[0] += w * c.getRed();
+                    sum[1] += w * c.getGreen();
+                    sum[2] += w * c.getBlue();
+                    weight += w;
+                }
+            out.setPixelAt (x, y,
+                            juce::Colour ((juce::uint8) juce::roundToInt (sum[0] / weight),
+                                          (juce::uint8) juce::roundToInt (sum[1] / weight),
+                                          (juce::uint8) juce::roundToInt (sum[2] / weight)));
+        }
+    return out;
+}
+
+// Root mean square of the difference per colour channel over `area`.
+double rmsDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            for (const int d : {p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue()})
+                sum += (double) d * d;
+        }
+    return std::sqrt (sum / (3.0 * area.getWidth() * area.getHeight()));
 }
 
 long residentKilobytes()
@@ -225,6 +272,33 @@ TEST_F (HostedEditor, TheHostSeesEveryProgramsValuesWhileTheEditorIsOpenAndAfter
     TestHost::dispatch (100);
     for (const int program : {3, 6, 0})
         select (program);
+}
+
+// At 80% every picture is shrunk to the window's pixels: the grab must look like the 200% window
+// (every picture at its own resolution) shrunk by a clean area-averaging, not like a fast resampling.
+TEST_F (HostedEditor, SmallestSizeIsAsCleanAsAnAreaAveragedLargest)
+{
+    writeGuiSize ("xxl");
+    ASSERT_NE (openEditor(), nullptr);
+    const auto largest = grab ("editor-xxl");
+    closeEditor();
+    writeGuiSize ("xs");
+    ASSERT_NE (openEditor(), nullptr);
+    const auto smallest = grab ("editor-xs-for-xxl");
+    ASSERT_EQ (largest.getBounds(), juce::Rectangle<int> (0, 0, 2560, 1002));
+    ASSERT_EQ (smallest.getBounds(), juce::Rectangle<int> (0, 0, 1024, 401));
+
+    // The whole largest window shrunk to the smallest one's size, as the window scales its content.
+    const auto reference = areaAveraged (largest, smallest.getWidth(), smallest.getHeight());
+    const auto referenceFile = artefactFolder().getChildFile ("editor-xxl-area-averaged-to-xs.png");
+    referenceFile.deleteFile();
+    juce::FileOutputStream out (referenceFile);
+    juce::PNGImageFormat png;
+    if (out.openedOk())
+        png.writeImageToStream (reference, out);
+    const double rms = rmsDifference (smallest, reference, smallest.getBounds());
+    RecordProperty ("rms", juce::String (rms, 2).toStdString());
+    EXPECT_LT (rms, 1.5) << "RMS difference per channel";
 }
 
 struct ScaleCase
