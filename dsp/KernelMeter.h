@@ -15,7 +15,8 @@ inline double followMeter (const OstrelDsp& dsp, double level, double metered)
 {
     metered = metered * dsp.meterGain * dsp.meterScale;
     const double next = (magnitude (metered) - level) * dsp.meterCoefficient + level;
-    return next < 0.0 ? 0.0 : (1.0 < next ? 1.0 : next);
+    // Written so that a NaN, which fails every comparison, starts the meter again from 0.
+    return !(next >= 0.0) ? 0.0 : (1.0 < next ? 1.0 : next);
 }
 } // namespace
 } // namespace Kesk

@@ -46,6 +46,92 @@ void storeCoefficients (double* slots, const BiquadCoefficients& c)
     slots[3] = c.b2;
     slots[4] = c.a2;
 }
+
+// A plain sum: finite while every value is finite, unless it overflows. A false alarm only sends a block
+// down the careful path, which finds nothing to mend. Four 16-byte vectors of sums keep it short.
+template <typename T>
+inline bool sumIsFinite (const T* values, int count)
+{
+    typedef T Vector __attribute__ ((vector_size (16)));
+    constexpr int lanes = sizeof (Vector) / sizeof (T);
+    Vector sums[4]{};
+    int i = 0;
+    for (; i + 4 * lanes <= count; i += 4 * lanes)
+        for (int k = 0; k < 4; ++k)
+        {
+            Vector x;
+            std::memcpy (&x, values + i + k * lanes, sizeof x);
+            sums[k] += x;
+        }
+    const Vector total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    T sum = 0;
+    for (int k = 0; k < lanes; ++k)
+        sum += total[k];
+    for (; i < count; ++i)
+        sum += values[i];
+    return std::isfinite (sum);
+}
+
+bool allFinite (const double* values, int count)
+{
+    return std::all_of (values, values + count, [] (double x) { return std::isfinite (x); });
+}
+
+void runKernel (const KernelEntry& kernel, OstrelDsp& dsp, int n, const float* const* in, float* const* out)
+{
+    kernel.processFloat (dsp, n, in, out);
+}
+
+void runKernel (const KernelEntry& kernel, OstrelDsp& dsp, int n, const double* const* in, double* const* out)
+{
+    kernel.processDouble (dsp, n, in, out);
+}
+
+// The rare paths stay out of line, so that the usual one keeps short.
+
+__attribute__ ((noinline, cold)) void mendDryDelay (DelayBuffer& dry, int numChannels)
+{
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < 2 * dry.length; ++i)
+            if (!std::isfinite (dry.data[c][i]))
+                dry.data[c][i] = 0.0;
+}
+
+// Runs the block in chunks with every non-finite input sample at 0; the kernel gives the same result
+// for any split of a block.
+template <typename Sample>
+__attribute__ ((noinline, cold)) void processMended (const KernelEntry& kernel, OstrelDsp& dsp, int numSamples,
+                                                     const Sample* const* inputs, Sample* const* outputs,
+                                                     int numChannels)
+{
+    constexpr int chunkLength = 64;
+    Sample chunk[2][chunkLength];
+    const Sample* chunkInputs[2] = {chunk[0], chunk[1]};
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const int length = std::min (chunkLength, numSamples - start);
+        Sample* chunkOutputs[2] = {};
+        for (int c = 0; c < numChannels; ++c)
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                const Sample x = inputs[c][start + i];
+                chunk[c][i] = std::isfinite (x) ? x : Sample (0);
+            }
+            chunkOutputs[c] = outputs[c] + start;
+        }
+        runKernel (kernel, dsp, length, chunkInputs, chunkOutputs);
+    }
+}
+
+template <typename Sample>
+__attribute__ ((noinline, cold)) void silenceNonFinite (Sample* const* outputs, int numSamples, int numChannels)
+{
+    for (int c = 0; c < numChannels; ++c)
+        for (int n = 0; n < numSamples; ++n)
+            if (!std::isfinite (outputs[c][n]))
+                outputs[c][n] = Sample (0);
+}
 } // namespace
 
 KernelEntry baselineKernel() { return thisKernel(); }
@@ -164,9 +250,15 @@ void OstrelDsp::prepare (double newSampleRate, int newBlockSize, int newNumInput
 
     for (std::uint64_t i = 0; i < numSmoothed; ++i)
         smoothedCurrent[i] = smoothedTarget[i];
+    dryDelay->clear();
+    dryDelayUnchecked = false;
+    resetProcessingState();
+}
+
+void OstrelDsp::resetProcessingState()
+{
     upsamplerHistory->clear();
     decimatorHistory->clear();
-    dryDelay->clear();
     meterLevel.store (0.0, std::memory_order_relaxed);
     for (auto& band : bandStates)
         for (auto& state : band)
@@ -321,9 +413,88 @@ void OstrelDsp::prepareKernelTables()
         decimatorRow[k] = decimatorTaps[length - k];
 }
 
+// The recursive states keep a non-finite value for ever; a value that reached the decimator at the last
+// sample shows in its newest F entries. Anything non-finite elsewhere has already reached the output.
+// A sum, like sumIsFinite, so it may raise a false alarm; processingStateIsFinite decides.
+bool OstrelDsp::recursiveStateIsFinite (int numChannels) const
+{
+    double sum = 0.0;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        for (int j = 0; j < numBands; ++j)
+        {
+            const BandState& s = bandStates[j][c];
+            sum += ((s.eqState1 + s.eqState2) + (s.splitState1 + s.splitState2)) + dcBlockerStates[j][c];
+        }
+        const double* newest = decimatorHistory->window (c) + decimatorHistory->length - oversampling;
+        for (int p = 0; p < oversampling; ++p)
+            sum += newest[p];
+    }
+    return std::isfinite (sum);
+}
+
+bool OstrelDsp::processingStateIsFinite (int numChannels) const
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        if (!allFinite (upsamplerHistory->data[c], 2 * upsamplerHistory->length) ||
+            !allFinite (decimatorHistory->data[c], 2 * decimatorHistory->length))
+            return false;
+        for (int j = 0; j < numBands; ++j)
+        {
+            const BandState& s = bandStates[j][c];
+            const double values[] = {s.eqState1, s.eqState2, s.splitState1, s.splitState2, dcBlockerStates[j][c]};
+            if (!allFinite (values, 5))
+                return false;
+        }
+    }
+    return std::isfinite (meterLevel.load (std::memory_order_relaxed));
+}
+
+// A non-finite input sample enters as 0, the dry delay included, so that it never reaches a filter state
+// or the Power crossfade. Finite input so large that the processing overflows gives non-finite output:
+// those samples become 0 and the processing state starts again as a prepare leaves it, parameters and
+// smoothed values untouched.
+template <typename Sample>
+void OstrelDsp::processGuarded (int numSamples, const Sample* const* inputs, Sample* const* outputs)
+{
+    const KernelEntry kernel = useAvx2Kernel ? avx2Kernel() : baselineKernel();
+    const int numChannels = std::min ({numInputs, numOutputs, 2});
+    if (numSamples <= 0 || numChannels <= 0)
+    {
+        runKernel (kernel, *this, numSamples, inputs, outputs);
+        return;
+    }
+
+    if (dryDelayUnchecked)
+    {
+        // The bypass passes every value through, so its dry delay may hold what the processing must not.
+        mendDryDelay (*dryDelay, numChannels);
+        dryDelayUnchecked = false;
+    }
+
+    bool inputLooksFinite = true;
+    for (int c = 0; c < numChannels; ++c)
+        inputLooksFinite = inputLooksFinite && sumIsFinite (inputs[c], numSamples);
+    if (inputLooksFinite)
+        runKernel (kernel, *this, numSamples, inputs, outputs);
+    else
+        processMended (kernel, *this, numSamples, inputs, outputs, numChannels);
+
+    bool outputLooksFinite = true;
+    for (int c = 0; c < numChannels; ++c)
+        outputLooksFinite = outputLooksFinite && sumIsFinite (outputs[c], numSamples);
+    if (outputLooksFinite && recursiveStateIsFinite (numChannels))
+        return;
+    silenceNonFinite (outputs, numSamples, numChannels);
+    if (!processingStateIsFinite (numChannels))
+        resetProcessingState();
+}
+
 template <typename Sample>
 void OstrelDsp::processBypassedBlock (int numSamples, const Sample* const* inputs, Sample* const* outputs)
 {
+    dryDelayUnchecked = true;
     const int numChannels = std::min (numOutputs, dryDelay->numChannels);
     for (int n = 0; n < numSamples; ++n)
     {
@@ -338,12 +509,12 @@ void OstrelDsp::processBypassedBlock (int numSamples, const Sample* const* input
 
 void OstrelDsp::process (int numSamples, const float* const* inputs, float* const* outputs)
 {
-    (useAvx2Kernel ? avx2Kernel() : baselineKernel()).processFloat (*this, numSamples, inputs, outputs);
+    processGuarded (numSamples, inputs, outputs);
 }
 
 void OstrelDsp::process (int numSamples, const double* const* inputs, double* const* outputs)
 {
-    (useAvx2Kernel ? avx2Kernel() : baselineKernel()).processDouble (*this, numSamples, inputs, outputs);
+    processGuarded (numSamples, inputs, outputs);
 }
 
 void OstrelDsp::processBypassed (int numSamples, const float* const* inputs, float* const* outputs)

@@ -103,10 +103,18 @@ public:
     double decimatorRow[maxDecimatorLength]{};
     // Where the processor has AVX2 and FMA, blocks run through the kernel compiled for them.
     bool useAvx2Kernel = false;
+    // Set by the bypass, which passes non-finite values into the dry delay; the next block mends them.
+    bool dryDelayUnchecked = false;
 
 private:
     void resetParameterState();
+    // Clears the resampling histories, filter states and meter as a prepare does.
+    void resetProcessingState();
+    bool recursiveStateIsFinite (int numChannels) const;
+    bool processingStateIsFinite (int numChannels) const;
     void prepareKernelTables();
+    template <typename Sample>
+    void processGuarded (int numSamples, const Sample* const* inputs, Sample* const* outputs);
     template <typename Sample>
     void processBypassedBlock (int numSamples, const Sample* const* inputs, Sample* const* outputs);
 };

@@ -1,6 +1,7 @@
 #include "processor/BaseProcessor.h"
 
 #include "processor/NumberText.h"
+#include "processor/StateTextChecks.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -104,7 +105,8 @@ void BaseProcessor::syncParameters()
     for (int i = 0; i < numParameters; ++i)
     {
         const float value = rawParameterValues[i]->load();
-        if (std::abs (lastParameterValues[i] - value) >= sendThreshold || force)
+        // A value that is not a finite number (a host may set a NaN) never reaches the signal processing.
+        if ((std::abs (lastParameterValues[i] - value) >= sendThreshold || force) && std::isfinite (value))
         {
             lastParameterValues[i] = value;
             dsp->setParameter (i, value);
@@ -227,28 +229,8 @@ void BaseProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
-// Each test that fails leaves everything as it was: hosts hand back foreign and damaged blobs.
-// The framework's XML reader reads past the end of text that is not valid UTF-8, and never returns
-// from a processing instruction that stands inside an element before text. Blobs this processor writes
-// hold neither (only the declaration starts with "<?"), so such text counts as text that is not XML.
-static bool isSafeXmlText (const char* text, const char* end)
-{
-    if (!juce::CharPointer_UTF8::isValidString (text, static_cast<int> (end - text)))
-        return false;
-    static constexpr char open[] = "<?", close[] = "?>";
-    const char* start = text;
-    while (start != end && juce::CharacterFunctions::isWhitespace (*start))
-        ++start;
-    if (end - start >= 2 && std::equal (open, open + 2, start))
-    {
-        const char* declarationEnd = std::search (start + 2, end, close, close + 2);
-        if (declarationEnd == end)
-            return false;
-        start = declarationEnd + 2;
-    }
-    return std::search (start, end, open, open + 2) == end;
-}
-
+// Each test that fails leaves everything as it was: hosts hand back foreign and damaged blobs. Text
+// outside the XML subset that blobs are written in counts as text that is not XML.
 void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
@@ -263,7 +245,7 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     // A length beyond the data is cut to the data; a zero byte ends the text.
     const char* text = bytes + 8;
     const char* end = std::find (text, text + std::min (length, sizeInBytes - 8), '\0');
-    if (!isSafeXmlText (text, end))
+    if (!isStateXml (text, end))
         return;
     const auto xml = juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (end - text)));
     if (xml == nullptr)
@@ -271,6 +253,7 @@ void BaseProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (!xml->getTagName().equalsIgnoreCase (valueTreeState.state.getType().toString()))
         return;
     auto newState = juce::ValueTree::fromXml (*xml);
+    dropUnreadableValues (newState);
     keepUnnamedParameters (newState);
     valueTreeState.replaceState (newState);
 }

@@ -29,8 +29,9 @@ run_tsan() {
 }
 
 # A bounded libFuzzer run of the state restore from the committed seeds (FUZZ_SECONDS, default 60).
-# tests/fuzz/regressions holds the blobs that once reached faults of the framework's XML reader (a read
-# past the text, a parse that never returned); the restore now refuses them.
+# tests/fuzz/regressions holds the blobs that once reached faults of the framework's readers (reads past
+# the text, a parse that never returned, an overflowing exponent) or gave non-finite values; the restore
+# now keeps such text away from them, and every build's corpus test checks them too.
 run_fuzz() {
     sanitized_build fuzz "$SANITIZE_FLAGS_FUZZ" ostrel_state_fuzzer -DOSTREL_FUZZ=ON || return 1
     local dir="$BUILD_ROOT/fuzz" corpus="$BUILD_ROOT/fuzz/corpus"

@@ -12,10 +12,9 @@ constexpr int blockSize = 256;
 constexpr int length = 16 * blockSize;
 constexpr int badSample = 1000;
 
-// What today's build does with a non-finite input sample: nothing crashes and the latency stays 32.
-// A non-finite value that enters the recursive band filters stays in their states (and in the meter),
-// so from the sample after it on every output sample of both channels is NaN; the next prepare clears
-// the states and processing returns to normal.
+// A non-finite input sample counts as 0: the output stays finite and equals, sample for sample, what the
+// same input with 0 in its place gives, in both precisions. The host's bypass passes it through as it is,
+// and the processing that follows does not carry it.
 struct NonFiniteCase
 {
     const char* name;
@@ -28,47 +27,94 @@ class NonFiniteInput : public testing::TestWithParam<NonFiniteCase>
 {
 };
 
-TEST_P (NonFiniteInput, StaysInTheFiltersUntilTheNextPrepareWithoutCrashing)
+// One sample on the left, then the last sample of a block on the right, then a whole block on both.
+void damage (juce::AudioBuffer<double>& buffer, double value)
+{
+    buffer.setSample (0, badSample, value);
+    buffer.setSample (1, 8 * blockSize - 1, value);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 10 * blockSize; n < 11 * blockSize; ++n)
+            buffer.setSample (c, n, value);
+}
+
+template <typename Sample>
+void expectCountedAsZero (juce::AudioPluginInstance& instance, const Config& config, double value)
+{
+    juce::AudioBuffer<double> input (2, length);
+    fillSignal (input, sampleRate);
+    auto mended = input;
+    damage (input, value);
+    damage (mended, 0.0);
+    juce::AudioBuffer<Sample> silence (2, blockSize);
+    silence.clear();
+    TestHost::render (instance, silence, blockSize); // hands the parameter values over
+    prepare (instance, config);                      // and lets them settle
+    auto output = convert<Sample> (input);
+    TestHost::render (instance, output, blockSize);
+    prepare (instance, config); // the same configuration: the state starts again, the parameters stay
+    auto expected = convert<Sample> (mended);
+    TestHost::render (instance, expected, blockSize);
+    ASSERT_EQ (firstNonFinite (output), -1);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < length; ++n)
+            ASSERT_EQ (output.getSample (c, n), expected.getSample (c, n)) << "sample " << n << " channel " << c;
+    EXPECT_EQ (instance.getLatencySamples(), latency);
+}
+
+TEST_P (NonFiniteInput, CountsAsZeroInBothPrecisions)
+{
+    for (const bool doublePrecision : {false, true})
+    {
+        SCOPED_TRACE (doublePrecision ? "64-bit" : "32-bit");
+        auto instance = create();
+        ASSERT_NE (instance, nullptr);
+        const Config config{sampleRate, blockSize, 2, doublePrecision};
+        prepare (*instance, config);
+        ASSERT_TRUE (hasParameters (*instance));
+        // Saturating bands, so that a value that reached a state would show everywhere.
+        for (auto* id : {"Low Filter Gain", "Low Filter Saturation", "High Filter Saturation", "Mix"})
+            TestHost::setParameter (*instance, id, 0.8f);
+        if (doublePrecision)
+            expectCountedAsZero<double> (*instance, config, GetParam().value);
+        else
+            expectCountedAsZero<float> (*instance, config, GetParam().value);
+        destroy (instance);
+    }
+}
+
+TEST_P (NonFiniteInput, BypassPassesItThroughAndProcessingDoesNotCarryIt)
 {
     auto instance = create();
     ASSERT_NE (instance, nullptr);
-    const Config config{sampleRate, blockSize, 2, false};
-    prepare (*instance, config);
-
-    juce::AudioBuffer<double> input (2, length);
+    prepare (*instance, {sampleRate, blockSize, 2, false});
+    auto* bypass = instance->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    juce::AudioBuffer<double> input (2, 3 * blockSize);
     fillSignal (input, sampleRate);
-    input.setSample (0, badSample, GetParam().value);
+    // One value comes out of the bypass, the other is still in the dry delay when processing resumes.
+    input.setSample (0, blockSize + 5, GetParam().value);
+    input.setSample (1, 2 * blockSize - 3, GetParam().value);
     auto output = convert<float> (input);
-    TestHost::render (*instance, output, blockSize);
-    EXPECT_EQ (instance->getLatencySamples(), latency);
-
-    int firstBad = -1, lastGood = -1;
-    for (int n = 0; n < length; ++n)
+    const auto dry = convert<float> (input);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 3; ++b)
     {
-        const bool finite = std::isfinite (output.getSample (0, n)) && std::isfinite (output.getSample (1, n));
-        if (!finite && firstBad < 0)
-            firstBad = n;
-        if (finite)
-            lastGood = n;
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        bypass->setValueNotifyingHost (b == 1 ? 1.0f : 0.0f);
+        if (b == 1)
+            instance->processBlockBypassed (block, midi);
+        else
+            instance->processBlock (block, midi);
     }
-    RecordProperty ("first_non_finite_output", firstBad);
-    RecordProperty ("last_finite_output", lastGood);
-    std::cout << "[ measured ] " << GetParam().name << " at input sample " << badSample << ": first non-finite output "
-              << firstBad << ", last finite output " << lastGood << " of " << length << std::endl;
-    // The decimator reads its history before the newest internal samples are written, so the value
-    // shows from the next output sample on.
-    ASSERT_NE (firstBad, -1) << "the value vanished: the filters are no longer recursive, update this record";
-    EXPECT_EQ (firstBad, badSample + 1);
-    EXPECT_LT (lastGood, firstBad) << "the output recovered without a prepare: update this record";
-
-    // The next prepare (as a host's deactivate and activate) clears it.
-    prepare (*instance, config);
-    fillSignal (input, sampleRate, 2);
-    auto after = convert<float> (input);
-    TestHost::render (*instance, after, blockSize);
-    EXPECT_EQ (firstNonFinite (after), -1);
-    EXPECT_LT (delayedIdentityError (after, input), 0.02);
-    EXPECT_EQ (instance->getLatencySamples(), latency);
+    for (int c = 0; c < 2; ++c)
+        for (int n = blockSize; n < 2 * blockSize; ++n)
+        {
+            const float x = output.getSample (c, n), expected = dry.getSample (c, n - latency);
+            ASSERT_TRUE (x == expected || (std::isnan (x) && std::isnan (expected))) << "sample " << n;
+        }
+    EXPECT_FALSE (std::isfinite (output.getSample (0, blockSize + 5 + latency)));
+    juce::AudioBuffer<float> resumed (output.getArrayOfWritePointers(), 2, 2 * blockSize, blockSize);
+    EXPECT_EQ (firstNonFinite (resumed), -1);
     destroy (instance);
 }
 

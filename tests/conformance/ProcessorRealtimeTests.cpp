@@ -161,24 +161,34 @@ INSTANTIATE_TEST_SUITE_P (Rates, ProcessorRealtime,
                           [] (const testing::TestParamInfo<double>& info)
                           { return std::to_string ((int) info.param) + "Hz"; });
 
-// What a NaN in the input does to the meter today: the follower takes it in and keeps it, so the
-// editor's needle reads NaN until the next prepare clears the meter.
-TEST (NonFiniteInput, StaysInTheMeterUntilTheNextPrepare)
+// A non-finite input never reaches the meter: the editor's needle reads a level from 0 to 1 after every
+// block, a block of non-finite samples counts as silence (the level falls), and the next signal shows.
+TEST (NonFiniteInput, NeverReachesTheMeter)
 {
     AudioPath path;
     path.prepare (48000.0, 256, 2, false);
     Totals totals;
     totals.sizes.reserve (16);
     path.block<float> (256, false, false, 0.0, totals);
-    EXPECT_GT (path.processor.dsp->getMeterLevel (0), 0.0);
-    path.block<float> (256, false, false, std::numeric_limits<double>::quiet_NaN(), totals);
-    for (int i = 0; i < 20; ++i)
-        path.block<float> (256, false, false, 0.0, totals);
-    EXPECT_TRUE (std::isnan (path.processor.dsp->getMeterLevel (0)));
-    path.prepare (48000.0, 256, 2, false);
-    EXPECT_EQ (path.processor.dsp->getMeterLevel (0), 0.0);
+    double level = path.processor.dsp->getMeterLevel (0);
+    EXPECT_GT (level, 0.0);
+    for (const double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()})
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            path.block<float> (256, false, false, value, totals);
+            const double next = path.processor.dsp->getMeterLevel (0);
+            ASSERT_TRUE (next >= 0.0 && next <= 1.0) << value << ": " << next;
+            // Past the latency, the last of the signal has gone by.
+            if (i > 0)
+                ASSERT_LT (next, level) << value;
+            level = next;
+        }
+    }
     path.block<float> (256, false, false, 0.0, totals);
-    EXPECT_TRUE (std::isfinite (path.processor.dsp->getMeterLevel (0)));
+    EXPECT_GT (path.processor.dsp->getMeterLevel (0), level);
+    EXPECT_LE (path.processor.dsp->getMeterLevel (0), 1.0);
 }
 
 // The counting heap itself: a test that cannot fail proves nothing.

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -813,6 +814,226 @@ TEST_F (PreparedDsp, BypassedBlocksContinueTheDryDelay)
     }
     EXPECT_EQ (dsp.getMeterLevel (0), meterBefore);
     EXPECT_EQ (dsp.bandStates[0][0].eqState1, stateBefore);
+}
+
+// ---- non-finite and overflowing input
+
+// Two identically configured objects: one is fed the damaged stream, the other the same stream mended.
+struct NonFiniteCase
+{
+    double rate;
+    int channels;
+    double value;
+};
+
+void PrintTo (const NonFiniteCase& test, std::ostream* out)
+{
+    *out << test.rate << " Hz, " << test.channels << " channel(s), " << test.value;
+}
+
+class NonFiniteInput : public ::testing::TestWithParam<std::tuple<NonFiniteCase, bool>>
+{
+public:
+    static void configure (OstrelDsp& d, double rate, int channels)
+    {
+        d.prepare (rate, blockLength, channels, channels);
+        for (const auto& [index, value] : {std::pair{Kesk::LowFilterGain, 0.9f},
+                                           {Kesk::LowFilterSaturation, 0.8f},
+                                           {Kesk::MediumFilterGain, 0.2f},
+                                           {Kesk::HighFilterSaturation, 0.6f},
+                                           {Kesk::Mode, 0.3f},
+                                           {Kesk::Power, 0.0f}})
+            d.setParameter (index, value);
+        d.prepare (rate, blockLength, channels, channels);
+        d.setParameter (Kesk::Power, 1.0f); // the crossfade is gliding while the value arrives
+    }
+
+    static double signal (int n, int c) { return 0.5 * std::sin (0.01 * n * (c + 1)) + 0.1 * std::cos (0.3 * n); }
+
+    static constexpr int blockLength = 200;
+    static constexpr int numBlocks = 8;
+};
+
+template <typename Sample>
+void compareDamagedWithMended (const NonFiniteCase& test, bool avx2)
+{
+    OstrelDsp damaged (nullptr), mended (nullptr);
+    if (avx2 && !damaged.useAvx2Kernel)
+        GTEST_SKIP() << "this processor lacks AVX2 or FMA";
+    for (OstrelDsp* d : {&damaged, &mended})
+    {
+        d->useAvx2Kernel = avx2;
+        NonFiniteInput::configure (*d, test.rate, test.channels);
+    }
+    const int length = NonFiniteInput::blockLength;
+    const int bad = test.channels - 1; // the side channel in stereo
+    std::vector<std::vector<Sample>> a ((size_t) test.channels, std::vector<Sample> ((size_t) length));
+    auto b = a;
+    for (int block = 0; block < NonFiniteInput::numBlocks; ++block)
+    {
+        for (int c = 0; c < test.channels; ++c)
+            for (int n = 0; n < length; ++n)
+                a[(size_t) c][(size_t) n] = b[(size_t) c][(size_t) n] =
+                    (Sample) NonFiniteInput::signal (block * length + n, c);
+        // One sample in block 1, its last sample in block 3 and every sample of block 5.
+        auto damage = [&] (int n)
+        { a[(size_t) bad][(size_t) n] = (Sample) test.value, b[(size_t) bad][(size_t) n] = 0; };
+        if (block == 1)
+            damage (77);
+        if (block == 3)
+            damage (length - 1);
+        if (block == 5)
+            for (int n = 0; n < length; ++n)
+                damage (n);
+
+        Sample* pa[] = {a[0].data(), a.back().data()};
+        Sample* pb[] = {b[0].data(), b.back().data()};
+        damaged.process (length, pa, pa);
+        mended.process (length, pb, pb);
+        for (int c = 0; c < test.channels; ++c)
+            for (int n = 0; n < length; ++n)
+            {
+                ASSERT_TRUE (std::isfinite (a[(size_t) c][(size_t) n])) << "block " << block << " sample " << n;
+                ASSERT_EQ (a[(size_t) c][(size_t) n], b[(size_t) c][(size_t) n])
+                    << "block " << block << " sample " << n;
+            }
+        ASSERT_EQ (damaged.getMeterLevel (0), mended.getMeterLevel (0)) << "block " << block;
+    }
+}
+
+TEST_P (NonFiniteInput, CountsAsZeroInBothPathsAndEveryPrecision)
+{
+    {
+        SCOPED_TRACE ("32-bit");
+        compareDamagedWithMended<float> (std::get<0> (GetParam()), std::get<1> (GetParam()));
+    }
+    {
+        SCOPED_TRACE ("64-bit");
+        compareDamagedWithMended<double> (std::get<0> (GetParam()), std::get<1> (GetParam()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    RatesLayoutsAndValues, NonFiniteInput,
+    ::testing::Combine (::testing::Values (NonFiniteCase{48000.0, 2, std::numeric_limits<double>::quiet_NaN()},
+                                           NonFiniteCase{48000.0, 1, std::numeric_limits<double>::infinity()},
+                                           NonFiniteCase{96000.0, 2, -std::numeric_limits<double>::infinity()},
+                                           NonFiniteCase{96000.0, 1, std::numeric_limits<double>::quiet_NaN()},
+                                           NonFiniteCase{192000.0, 2, std::numeric_limits<double>::infinity()},
+                                           NonFiniteCase{192000.0, 1, -std::numeric_limits<double>::infinity()}),
+                        ::testing::Bool()));
+
+TEST_F (PreparedDsp, BypassPassesNonFiniteValuesAndTheNextBlockDoesNotCarryThem)
+{
+    OstrelDsp mended (nullptr);
+    for (OstrelDsp* d : {&dsp, &mended})
+        d->prepare (48000.0, 64, 2, 2);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    Block a (2, 64), b (2, 64);
+    auto fill = [&] (int block)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < 64; ++n)
+                a.at (c, n) = b.at (c, n) = 0.3 * std::sin (0.05 * (block * 64 + n) + c);
+    };
+    fill (0);
+    dsp.process (64, a.channels(), a.channels());
+    mended.process (64, b.channels(), b.channels());
+
+    // Early values come out of the bypass 32 samples later as they went in; late ones are still in the
+    // dry delay when processing resumes.
+    fill (1);
+    a.at (0, 3) = nan, a.at (1, 4) = -inf, a.at (0, 60) = inf, a.at (1, 63) = nan;
+    b.at (0, 3) = b.at (1, 4) = b.at (0, 60) = b.at (1, 63) = 0.0;
+    dsp.processBypassed (64, a.channels(), a.channels());
+    mended.processBypassed (64, b.channels(), b.channels());
+    EXPECT_TRUE (std::isnan (a.at (0, 35)));
+    EXPECT_EQ (a.at (1, 36), -inf);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 64; ++n)
+            if (!(c == 0 && n == 35) && !(c == 1 && n == 36))
+                EXPECT_EQ (a.at (c, n), b.at (c, n)) << c << " " << n;
+
+    for (int block = 2; block < 5; ++block)
+    {
+        fill (block);
+        dsp.process (64, a.channels(), a.channels());
+        mended.process (64, b.channels(), b.channels());
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < 64; ++n)
+                ASSERT_EQ (a.at (c, n), b.at (c, n)) << block << " " << c << " " << n;
+    }
+}
+
+// Finite input so large that the processing overflows: the output stays finite, and from one block
+// and the latency after the overflow on it is what a freshly reset object makes of the same input.
+TEST_F (PreparedDsp, OverflowIsSilencedAndTheNextBlockStartsAfresh)
+{
+    OstrelDsp fresh (nullptr);
+    for (OstrelDsp* d : {&dsp, &fresh})
+    {
+        d->prepare (48000.0, 128, 2, 2);
+        d->setParameter (Kesk::InputGain, 1.0f);
+        d->setParameter (Kesk::MediumFilterSaturation, 0.5f);
+        d->prepare (48000.0, 128, 2, 2);
+    }
+    Block block (2, 128), reference (2, 128);
+    auto fill = [] (Block& target, int index)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < 128; ++n)
+                target.at (c, n) = 0.2 * std::sin (0.02 * (index * 128 + n) + c);
+    };
+    for (int index = 0; index < 6; ++index)
+    {
+        fill (block, index);
+        if (index == 1)
+            block.at (0, 40) = 1.0e308; // +24 dB takes it past the largest double
+        dsp.process (128, block.channels(), block.channels());
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < 128; ++n)
+                ASSERT_TRUE (std::isfinite (block.at (c, n))) << index << " " << c << " " << n;
+        EXPECT_GE (dsp.getMeterLevel (0), 0.0);
+        EXPECT_LE (dsp.getMeterLevel (0), 1.0);
+        if (index >= 2)
+        {
+            fill (reference, index);
+            fresh.process (128, reference.channels(), reference.channels());
+            // The dry delay kept the real input, the fresh object's starts empty.
+            for (int c = 0; c < 2; ++c)
+                for (int n = index == 2 ? 32 : 0; n < 128; ++n)
+                    ASSERT_EQ (block.at (c, n), reference.at (c, n)) << index << " " << c << " " << n;
+        }
+    }
+    EXPECT_EQ (dsp.smoothedTarget[Kesk::inputGain], fresh.smoothedTarget[Kesk::inputGain]);
+}
+
+TEST_F (PreparedDsp, FloatOutputThatWouldOverflowIsSilenced)
+{
+    prepare (48000.0, 64, 2);
+    dsp.setParameter (Kesk::OutputGain, 1.0f);
+    steady();
+    std::vector<float> left (64, 3.0e38f), right (64, 3.0e38f);
+    float* channels[] = {left.data(), right.data()};
+    for (int b = 0; b < 3; ++b)
+    {
+        dsp.process (64, channels, channels);
+        for (int n = 0; n < 64; ++n)
+            ASSERT_TRUE (std::isfinite (left[(size_t) n]) && std::isfinite (right[(size_t) n])) << b << " " << n;
+        std::fill (left.begin(), left.end(), 3.0e38f);
+        std::fill (right.begin(), right.end(), 3.0e38f);
+    }
+}
+
+TEST_F (Meter, StartsAgainFromZeroAfterANonFiniteValue)
+{
+    prepare (48000.0, 4800, 2);
+    dsp.meterLevel = std::numeric_limits<double>::quiet_NaN();
+    feed (0.0, 1);
+    EXPECT_EQ (dsp.getMeterLevel (0), 0.0);
+    dsp.meterLevel = std::numeric_limits<double>::quiet_NaN();
+    feed (0.1, 4);
+    EXPECT_NEAR (dsp.getMeterLevel (0), 0.3558, 1e-3);
 }
 
 // ---- the kernel against the plain order of operations

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -213,5 +214,31 @@ TEST (BypassedOutput, IsTheInputDelayedByTheLatency)
     for (int c = 0; c < 2; ++c)
         for (int n = 0; n < 64; ++n)
             EXPECT_DOUBLE_EQ (buffer.getSample (c, n), n < 32 ? 0.0 : n - 31.0 + c * 100.0) << c << "/" << n;
+}
+// A raw value that is not a finite number (a host can set a NaN) is never sent, not even when a change of
+// configuration sends everything; the value sent before stays in force.
+TEST_F (HandOver, NonFiniteRawValueIsNeverSent)
+{
+    processor.setNormalised (Mix, 0.25f);
+    processor.processOne();
+    clear();
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        processor.rawParameterValues[Mix]->store (bad);
+        processor.processOne();
+        processor.prepareAs (44100.0, 512, 2);
+        processor.processOne();
+        const auto values = sent();
+        EXPECT_EQ (values.size(), static_cast<size_t> (numParameterIndices - 1));
+        for (const auto& [index, value] : values)
+            EXPECT_NE (index, Mix) << value;
+        processor.prepareAs (48000.0, 512, 2);
+        processor.processOne();
+        clear();
+    }
+    processor.rawParameterValues[Mix]->store (0.5f);
+    processor.processOne();
+    ASSERT_EQ (sent().size(), 1u);
+    EXPECT_EQ (sent()[0], std::make_pair (static_cast<int> (Mix), 0.5f));
 }
 } // namespace

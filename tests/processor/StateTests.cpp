@@ -1,4 +1,5 @@
 #include "RecordingDsp.h"
+#include "processor/StateTextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -247,5 +248,156 @@ TEST_F (State, RestoreNeitherChangesTheProgramNorTheIgnoreFlag)
     EXPECT_EQ (processor.getCurrentProgram(), 4);
     EXPECT_FALSE (processor.ignoreNextProgramChange.load());
     EXPECT_EQ (raws (processor), raws (other));
+}
+// The restore lets only the XML subset that blobs are written in reach the framework's reader. Every
+// text sets "Power" to 0 when it is accepted.
+struct XmlCase
+{
+    const char* name;
+    std::string xml;
+    bool accepted;
+};
+
+void PrintTo (const XmlCase& test, std::ostream* out) { *out << test.name; }
+
+class XmlSubset : public State, public testing::WithParamInterface<XmlCase>
+{
+};
+
+TEST_P (XmlSubset, DecidesWhatReachesTheFrameworksReader)
+{
+    processor.valueTreeState.getParameter ("Mix")->setValueNotifyingHost (0.3f);
+    const auto before = raws (processor);
+    const auto beforeBlob = save (processor);
+    restore (processor, blobOf (GetParam().xml));
+    if (GetParam().accepted)
+    {
+        EXPECT_EQ (processor.rawParameterValues[Power]->load(), 0.0f);
+    }
+    else
+    {
+        EXPECT_EQ (raws (processor), before);
+        EXPECT_EQ (save (processor), beforeBlob);
+    }
+}
+
+const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const std::string power = "<PARAM id=\"Power\" value=\"0\"/>";
+
+std::string nested (int depth)
+{
+    std::string open, close;
+    for (int i = 1; i < depth; ++i)
+        open += "<a>", close = "</a>" + close;
+    return "<OK>" + power + open + close + "</OK>";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Texts, XmlSubset,
+    testing::Values (
+        XmlCase{"WrittenForm", declaration + " <OK>" + power + "</OK>", true},
+        XmlCase{"NoDeclaration", "<OK>" + power + "</OK>", true},
+        XmlCase{"WhitespaceAndComments",
+                " \r\n" + declaration + "\n<!-- a -- b --><OK >\t<!-- x -->" + power + "\n</OK >\n<!-- -->\n", true},
+        XmlCase{"SingleQuotesAndSpacedAttributes", "<OK><PARAM id = 'Power'\n value='0' /></OK>", true},
+        XmlCase{
+            "EntitiesAndReferences",
+            "<OK><PARAM note=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x41;&#x1F600;&#1;&#0000000065;&#x10FFFF;\" id=\"Power\" "
+            "value=\"0\"/></OK>",
+            true},
+        XmlCase{"RawUtf8AndAngleInAValue",
+                "<OK><PARAM note=\"\xc3\xa9 > \xe2\x82\xac\" id=\"Power\" value=\"0\"/></OK>", true},
+        XmlCase{"NestedToTheLimit", nested (maxStateXmlDepth), true},
+        XmlCase{"NestedTooDeep", nested (maxStateXmlDepth + 1), false},
+        XmlCase{"UnterminatedReferenceAtTheEnd", "<OK>" + power + "&#x", false},
+        XmlCase{"UnterminatedReferenceInAValue", "<OK><PARAM id=\"Power\" value=\"0\" note=\"&#x\"/></OK>", false},
+        XmlCase{"ReferenceWithoutSemicolon", "<OK><PARAM id=\"Power\" value=\"0\" note=\"&#65 \"/></OK>", false},
+        XmlCase{"ReferenceToZero", "<OK><PARAM id=\"Power\" value=\"0\" note=\"&#x0;\"/></OK>", false},
+        XmlCase{"ReferenceBeyondUnicode", "<OK><PARAM id=\"Power\" value=\"0\" note=\"&#x110000;\"/></OK>", false},
+        XmlCase{"ReferenceToASurrogate", "<OK><PARAM id=\"Power\" value=\"0\" note=\"&#xD800;\"/></OK>", false},
+        XmlCase{"ReferenceWithTooManyDigits", "<OK><PARAM id=\"Power\" value=\"0\" note=\"&#x000000041;\"/></OK>",
+                false},
+        XmlCase{"UpperCaseHexMarker", "<OK><PARAM id=\"Power\" value=\"0\" note=\"&#X41;\"/></OK>", false},
+        XmlCase{"OtherEntity", "<OK><PARAM id=\"Power\" value=\"0\" note=\"&nbsp;\"/></OK>", false},
+        XmlCase{"EntityInUpperCase", "<OK><PARAM id=\"Power\" value=\"0\" note=\"&AMP;\"/></OK>", false},
+        XmlCase{"BareAmpersand", "<OK><PARAM id=\"Power\" value=\"0\" note=\"a & b\"/></OK>", false},
+        XmlCase{"AngleBracketInAValue", "<OK><PARAM id=\"Power\" value=\"0\" note=\"<\"/></OK>", false},
+        XmlCase{"ControlCharacterInAValue", "<OK><PARAM id=\"Power\" value=\"0\" note=\"\x01\"/></OK>", false},
+        XmlCase{"TextInsideAnElement", "<OK>0" + power + "</OK>", false},
+        XmlCase{"EntityOutsideAValue", "<OK>&amp;" + power + "</OK>", false},
+        XmlCase{"CData", "<OK>" + power + "<![CDATA[x]]></OK>", false},
+        XmlCase{"DocumentType", declaration + "<!DOCTYPE OK><OK>" + power + "</OK>", false},
+        XmlCase{"ProcessingInstructionAfterTheDeclaration", declaration + "<?x?><OK>" + power + "</OK>", false},
+        XmlCase{"ProcessingInstructionInside", "<OK><?x?>" + power + "</OK>", false},
+        XmlCase{"DeclarationWithOtherContent", "<?xml version=\"1.0\" <x>?><OK>" + power + "</OK>", false},
+        XmlCase{"DeclarationLookalike", "<?xml-model x?><OK>" + power + "</OK>", false},
+        XmlCase{"MismatchedClosingTag", "<OK><PARAM id=\"Power\" value=\"0\"></X></OK>", false},
+        XmlCase{"UnclosedRoot", "<OK>" + power, false}, XmlCase{"TextAfterTheRoot", "<OK>" + power + "</OK>x", false},
+        XmlCase{"SecondRoot", "<OK>" + power + "</OK><OK/>", false},
+        XmlCase{"AttributesWithoutSpace", "<OK><PARAM id=\"Power\"value=\"0\"/></OK>", false},
+        XmlCase{"SpaceBeforeTheTagName", "< OK>" + power + "</OK>", false},
+        XmlCase{"UnterminatedComment", "<OK>" + power + "</OK><!-- ", false},
+        XmlCase{"ByteOrderMark", "\xef\xbb\xbf<OK>" + power + "</OK>", false},
+        XmlCase{"VerticalTabAsWhitespace", "<OK>\v" + power + "</OK>", false},
+        XmlCase{"CutUtf8Sequence", "<OK>" + power + "</OK>\xe7", false}),
+    [] (const testing::TestParamInfo<XmlCase>& info) { return std::string (info.param.name); });
+
+// Value texts that are not finite numbers, or that the framework's number reader would overflow on,
+// restore as a PARAM without a value: "Mode" goes back to its default 0.5. Others read as before, out
+// of range values clamped.
+struct ValueCase
+{
+    const char* text;
+    float mode;
+};
+
+void PrintTo (const ValueCase& test, std::ostream* out) { *out << '"' << test.text << '"'; }
+
+class ValueText : public State, public testing::WithParamInterface<ValueCase>
+{
+};
+
+TEST_P (ValueText, RestoresAFiniteValueAndSavesNoOther)
+{
+    processor.valueTreeState.getParameter ("Mode")->setValueNotifyingHost (0.9f);
+    processor.valueTreeState.getParameter ("Mix")->setValueNotifyingHost (0.3f);
+    auto expected = raws (processor);
+    restore (processor, blobOf (std::string ("<OK><PARAM id=\"Mode\" value=\"") + GetParam().text +
+                                "\"/><PARAM id=\"Mix\" value=\"0.75\"/></OK>"));
+    expected[Mode] = GetParam().mode;
+    expected[Mix] = 0.75f;
+    EXPECT_EQ (raws (processor), expected);
+
+    // The next blob holds finite numbers only and restores to the same values.
+    const auto blob = save (processor);
+    const auto text = juce::String (textOf (blob)).toLowerCase();
+    EXPECT_FALSE (text.contains ("nan") || text.contains ("inf")) << text;
+    OstrelProcessor fresh;
+    restore (fresh, blob);
+    EXPECT_EQ (raws (fresh), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Texts, ValueText,
+    testing::Values (ValueCase{"nan", 0.5f}, ValueCase{"NaN", 0.5f}, ValueCase{"-nan", 0.5f}, ValueCase{" nan", 0.5f},
+                     ValueCase{"inf", 0.5f}, ValueCase{"-inf", 0.5f}, ValueCase{"+Infinity", 0.5f},
+                     ValueCase{"1e309", 0.5f}, ValueCase{"-1e309", 0.5f}, ValueCase{"0.27319e49388980865", 0.5f},
+                     ValueCase{"0e4554065465927124", 0.5f}, ValueCase{"1e-00001", 0.5f}, ValueCase{"0.25", 0.25f},
+                     ValueCase{" 0.25", 0.25f}, ValueCase{"2.5e-1", 0.25f}, ValueCase{"25E-0002", 0.25f},
+                     ValueCase{"7", 1.0f}, ValueCase{"-3", 0.0f}, ValueCase{"1e39", 1.0f}, ValueCase{"abc", 0.0f},
+                     ValueCase{"", 0.0f}, ValueCase{"0,75", 0.0f}),
+    [] (const testing::TestParamInfo<ValueCase>& info) { return "Text" + std::to_string (info.index); });
+
+// The framework reads the first of several "value"s of one element; a following save writes that one.
+TEST_F (State, OfSeveralValuesTheFirstCountsAndIsSaved)
+{
+    restore (processor, blobOf ("<OK><PARAM id=\"Mode\" value=\"0.25\" value=\"nan\"/></OK>"));
+    EXPECT_EQ (processor.rawParameterValues[Mode]->load(), 0.25f);
+    EXPECT_NE (textOf (save (processor)).find ("<PARAM id=\"Mode\" value=\"0.25\"/>"), std::string::npos);
+
+    processor.valueTreeState.getParameter ("Mode")->setValueNotifyingHost (0.9f);
+    restore (processor, blobOf ("<OK><PARAM id=\"Mode\" value=\"nan\" value=\"0.25\"/></OK>"));
+    EXPECT_EQ (processor.rawParameterValues[Mode]->load(), 0.5f);
+    EXPECT_EQ (textOf (save (processor)).find ("nan"), std::string::npos);
 }
 } // namespace
