@@ -8,7 +8,12 @@ endfunction()
 
 # Debian's JUCE is the "+ds" repackaging: it decodes images with the system's libpng and libjpeg and
 # inflates with the system's zlib, which must then be on the final link line.
+# On Windows they are linked statically (MinGW's zlib also ships an import library, which would
+# make the DLL depend on zlib1.dll).
 function(ostrel_link_image_libraries target)
+    if(WIN32)
+        set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+    endif()
     find_package(PNG REQUIRED)
     find_package(JPEG REQUIRED)
     find_package(ZLIB REQUIRED)

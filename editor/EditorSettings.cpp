@@ -74,6 +74,9 @@ juce::String settingsFileText (juce::DynamicObject& settings)
 
 bool replaceFileContent (const juce::File& target, const juce::String& text)
 {
+    // A folder in the file's place stays: Windows' ReplaceFile may otherwise swap it for the file.
+    if (target.isDirectory())
+        return false;
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
     const auto bytes = text.toStdString();
     {

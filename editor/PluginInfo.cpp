@@ -49,13 +49,16 @@ std::optional<OsVersionRecord> queryOsVersion()
         ULONG size, major, minor, build, platform;
         WCHAR servicePack[128];
     };
+    static_assert (sizeof (VersionInfo) == 276, "RTL_OSVERSIONINFOW is 276 bytes");
     using RtlGetVersionFunction = LONG (WINAPI*) (VersionInfo*);
     auto* ntdll = GetModuleHandleW (L"ntdll.dll");
     if (ntdll == nullptr)
         return std::nullopt;
-    auto* rtlGetVersion = reinterpret_cast<RtlGetVersionFunction> (GetProcAddress (ntdll, "RtlGetVersion"));
-    if (rtlGetVersion == nullptr)
+    // GetProcAddress answers a generic function pointer; the detour through void* says so.
+    auto* procedure = reinterpret_cast<void*> (GetProcAddress (ntdll, "RtlGetVersion"));
+    if (procedure == nullptr)
         return std::nullopt;
+    auto* rtlGetVersion = reinterpret_cast<RtlGetVersionFunction> (procedure);
     VersionInfo info{};
     info.size = sizeof (VersionInfo);
     if (rtlGetVersion (&info) != 0)

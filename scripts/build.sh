@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds Ostrel for x86-64 and 32-bit x86 in Release, assembles one two-architecture bundle
-# and installs it into ~/.vst3, where Linux hosts look for VST3 plug-ins.
+# Builds Ostrel in Release for Linux and Windows, each for x86-64 and 32-bit x86, assembles one bundle
+# of all four and installs it into ~/.vst3, where Linux hosts look for VST3 plug-ins.
 source "$(dirname "$0")/common.sh"
 
 "$ROOT/scripts/setup.sh"
-for arch in "${ARCHES[@]}"; do build "$arch" Ostrel_VST3; done
+build_all Ostrel_VST3
 assemble
 
 dest="$HOME/.vst3"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds both architectures with their tests and runs every test; exits non-zero on any failure.
+# Builds the four trees (Linux and Windows, x86-64 and 32-bit x86) with their tests and runs every
+# test, the Windows ones under Wine; exits non-zero on any failure.
 source "$(dirname "$0")/common.sh"
 source "$ROOT/scripts/sanitize.sh"
 
 "$ROOT/scripts/setup.sh"
-for arch in "${ARCHES[@]}"; do build "$arch"; done
+build_all
 assemble
 
 passed=0
@@ -15,11 +16,17 @@ say "loading the assembled two-architecture bundle"
 export OSTREL_VST3_BUNDLE="$BUILD_ROOT/Ostrel.vst3"
 count "$BUILD_ROOT/x86_64/tests/host/ostrel_hosted_tests" --gtest_filter='HostedPlugin.*'
 count setarch i386 "$BUILD_ROOT/i386/tests/host/ostrel_hosted_tests" --gtest_filter='HostedPlugin.*'
+# Under Wine the Unix root is drive Z:.
+export OSTREL_VST3_BUNDLE="Z:$BUILD_ROOT/Ostrel.vst3"
+for arch in "${WINDOWS_ARCHES[@]}"; do
+    count on_windows "$arch" "$BUILD_ROOT/$arch/tests/host/ostrel_hosted_tests.exe" --gtest_filter='HostedPlugin.*'
+done
 unset OSTREL_VST3_BUNDLE
 
 # CTest's exit status decides; its JUnit report gives the counts. A failed run that the report does not
-# account for (no report, a crash of CTest itself) counts as one failure more.
-for arch in "${ARCHES[@]}"; do
+# account for (no report, a crash of CTest itself) counts as one failure more. The Windows trees' tests
+# run under Wine (tests/host/with-wine.sh).
+for arch in "${ARCHES[@]}" "${WINDOWS_ARCHES[@]}"; do
     say "testing $arch"
     junit="$BUILD_ROOT/$arch/ctest-junit.xml"
     ctest_status=0

@@ -31,14 +31,18 @@ inline std::string printfHalf()
 
 // For its lifetime the process runs as a host with a comma-decimal locale does: the C++ global locale
 // has the facet above, and the C locale's numbers (setlocale) are German where such a locale exists.
-// The build generates one into its tree (OSTREL_COMMA_C_LOCALE_DIR, read through LOCPATH); without it
-// only the C++ locale changes. Both are restored afterwards.
+// On Linux the build generates one into its tree (OSTREL_COMMA_C_LOCALE_DIR, read through LOCPATH);
+// without it only the C++ locale changes. Windows' C runtime knows its locales by name. Both are
+// restored afterwards.
 class ScopedCommaLocale
 {
 public:
     ScopedCommaLocale()
     {
         previousCLocale = std::setlocale (LC_ALL, nullptr);
+#if JUCE_WINDOWS
+        const auto names = {"German_Germany.1252", "de-DE", "French_France.1252"};
+#else
         if (const char* path = std::getenv ("LOCPATH"))
         {
             hadLocPath = true;
@@ -47,7 +51,9 @@ public:
 #ifdef OSTREL_COMMA_C_LOCALE_DIR
         setenv ("LOCPATH", OSTREL_COMMA_C_LOCALE_DIR, 1);
 #endif
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"})
+        const auto names = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"};
+#endif
+        for (const char* name : names)
             if (std::setlocale (LC_NUMERIC, name) != nullptr && printfHalf() == "0,5")
             {
                 commaCLocale = true;
@@ -62,10 +68,12 @@ public:
         // Installing a named locale (the classic one) sets the C locale too, so that goes back last.
         std::locale::global (previousGlobal);
         std::setlocale (LC_ALL, previousCLocale.c_str());
+#if !JUCE_WINDOWS
         if (hadLocPath)
             setenv ("LOCPATH", previousLocPath.c_str(), 1);
         else
             unsetenv ("LOCPATH");
+#endif
     }
 
     ScopedCommaLocale (const ScopedCommaLocale&) = delete;
@@ -74,10 +82,11 @@ public:
     // Whether printf writes "0,5" now.
     bool hasCommaCLocale() const { return commaCLocale; }
 
-    // A build that generated the C locale must get it; elsewhere the C++ locale alone is tested.
+    // A build that generated the C locale must get it, and Windows always has one; elsewhere the C++
+    // locale alone is tested.
     static bool cLocaleExpected()
     {
-#ifdef OSTREL_COMMA_C_LOCALE_DIR
+#if defined(OSTREL_COMMA_C_LOCALE_DIR) || JUCE_WINDOWS
         return true;
 #else
         return false;

@@ -8,9 +8,10 @@ set(member "")
 set(found FALSE)
 set(names "")
 foreach(line IN LISTS lines)
-    if(line MATCHES "^(.+\\.o):$")
+    # Objects end in .o, MinGW's in .obj.
+    if(line MATCHES "^(.+\\.o(bj)?):$")
         set(member ${CMAKE_MATCH_1})
-    elseif(member STREQUAL "OstrelKernelAvx2.cpp.o" AND line MATCHES "^[0-9a-f]+ [A-Za-z] (.+)$")
+    elseif(member MATCHES "^OstrelKernelAvx2\\.cpp\\.o(bj)?$" AND line MATCHES "^[0-9a-f]+ [A-Za-z] (.+)$")
         set(found TRUE)
         set(name "${CMAKE_MATCH_1}")
         # i386 position-independent code: the compiler's own two-instruction thunks, the same in every object.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace Kesk;
 
 namespace
@@ -32,11 +34,27 @@ INSTANTIATE_TEST_SUITE_P (Rows, OsNameTable,
                                            OsCase{5, 2, 3790, "Unknown OS"}, OsCase{11, 0, 0, "Unknown OS"},
                                            OsCase{0, 0, 0, "Unknown OS"}));
 
+#if JUCE_WINDOWS
+// RtlGetVersion, found in ntdll.dll at run time, names the running Windows (under Wine, the version
+// its prefix is set to).
+TEST (OsName, LookupNamesTheRunningWindows)
+{
+    const auto record = queryOsVersion();
+    ASSERT_TRUE (record.has_value());
+    EXPECT_GE (record->majorVersion, 5u);
+    EXPECT_EQ (getOsName(), osNameFor (*record));
+    EXPECT_TRUE (getOsName().startsWith ("Windows ")) << getOsName() << " for " << (int) record->majorVersion << "."
+                                                      << (int) record->minorVersion << "." << (int) record->buildNumber;
+    std::printf ("running on %s (%u.%u.%u)\n", getOsName().toRawUTF8(), (unsigned) record->majorVersion,
+                 (unsigned) record->minorVersion, (unsigned) record->buildNumber);
+}
+#else
 TEST (OsName, LookupIsUnavailableOnThisPlatform)
 {
     EXPECT_FALSE (queryOsVersion().has_value());
     EXPECT_EQ (getOsName(), "Unknown OS");
 }
+#endif
 
 struct InfoCase
 {

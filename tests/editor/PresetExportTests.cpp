@@ -62,11 +62,17 @@ TEST_F (ExportFile, FailedReplacementStopsBeforeAnyLineIsAppended)
 {
     ASSERT_TRUE (target().replaceWithText ("OLD\n", false, false, nullptr));
     {
+#if JUCE_WINDOWS
+        // Held by another program: neither replaced nor appended to.
+        Testing::ScopedExclusiveHold hold (target());
+        ASSERT_TRUE (hold.holds());
+#else
         // The header needs 21 bytes; appending to the 4 old bytes would still work up to 12.
         Testing::ScopedFileSizeLimit limit (12);
+#endif
         writePresetExport (target(), lines);
     }
     EXPECT_EQ (bytesOf (target()), "OLD\n");
-    EXPECT_EQ (temporary.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    EXPECT_EQ (Testing::filesIn (temporary.folder, juce::File::findFilesAndDirectories), 1);
 }
 } // namespace

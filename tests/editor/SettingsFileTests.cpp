@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace Kesk;
 using Kesk::Testing::bytesOf;
 
@@ -36,6 +38,34 @@ TEST_F (SettingsFile, PathIsTalvenorSettingsJsonUnderTheApplicationDataFolder)
 {
     EXPECT_EQ (settingsFilePath (temporary.folder), temporary.folder.getFullPathName() + "/Talvenor/settings.json");
 }
+
+#if JUCE_WINDOWS
+// The folders the settings file, the local manual and the export's chooser start from are the
+// framework's special locations: on Windows (here under Wine) the user's roaming application data,
+// the program-files folder of this process's architecture and the user's documents.
+TEST (WindowsFolders, SettingsManualAndExportStartInTheWindowsFolders)
+{
+    const auto is64Bit = sizeof (void*) == 8;
+    const struct
+    {
+        juce::File::SpecialLocationType location;
+        const char* tail;
+    } cases[] = {{juce::File::userApplicationDataDirectory, "\\AppData\\Roaming"},
+                 {juce::File::globalApplicationsDirectory, is64Bit ? ":\\Program Files" : ":\\Program Files (x86)"},
+                 {juce::File::userDocumentsDirectory, "\\Documents"}};
+    for (const auto& c : cases)
+    {
+        const auto folder = juce::File::getSpecialLocation (c.location);
+        EXPECT_TRUE (folder.getFullPathName().endsWith (c.tail)) << folder.getFullPathName() << " for " << c.tail;
+        EXPECT_TRUE (folder.isDirectory()) << folder.getFullPathName();
+        std::printf ("%s\n", folder.getFullPathName().toRawUTF8());
+    }
+    const juce::File settings (
+        settingsFilePath (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)));
+    EXPECT_TRUE (settings.getFullPathName().endsWith ("\\AppData\\Roaming\\Talvenor\\settings.json"))
+        << settings.getFullPathName();
+}
+#endif
 
 TEST_F (SettingsFile, NoFileGivesDefaultsAndCreatesNothing)
 {
@@ -121,16 +151,16 @@ TEST_F (SettingsFile, FailedWriteLeavesThePreviousFileIntact)
 
     auto after = settingsObject ("linear", "normal", "m");
     {
+#if JUCE_WINDOWS
+        Testing::ScopedExclusiveHold hold (settingsFile());
+        ASSERT_TRUE (hold.holds());
+#else
         Testing::ScopedFileSizeLimit limit (20); // the new text is 84 bytes
+#endif
         EXPECT_FALSE (writeSettingsFile (settingsFile(), *after));
     }
     EXPECT_EQ (bytesOf (settingsFile()), previous);
-    EXPECT_EQ (settingsFile()
-                   .getParentDirectory()
-                   .findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no)
-                   .size(),
-               1)
-        << "no temporary file is left behind";
+    EXPECT_EQ (Testing::filesIn (settingsFile().getParentDirectory()), 1) << "no temporary file is left behind";
 }
 
 // The menu as built: sub-menus with their items and ticks, separators, and the action items.

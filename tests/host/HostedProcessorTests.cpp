@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#if JUCE_WINDOWS
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
+
+#include <atomic>
 #include <iterator>
 #include <thread>
 
@@ -405,19 +410,30 @@ TEST_F (HostedProcessor, CommaLocaleHostSeesClassicTextsAndState)
 // Reads the factory's class information directly, as a VST3 host's scanner does.
 TEST (HostedFactory, AnnouncesItsClassesWithTheBundledSdkVersion)
 {
-    const juce::String arch = sizeof (void*) == 8 ? "x86_64-linux" : "i386-linux";
-    const auto so =
-        juce::File (TestHost::bundlePath()).getChildFile ("Contents").getChildFile (arch).getChildFile ("Ostrel.so");
-    ASSERT_TRUE (so.existsAsFile()) << so.getFullPathName();
-    void* handle = dlopen (so.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    const auto module = TestHost::moduleFile();
+    ASSERT_TRUE (module.existsAsFile()) << module.getFullPathName();
+    using FactoryFunction = Steinberg::IPluginFactory*(PLUGIN_API*) ();
+#if JUCE_WINDOWS
+    // The name must be undecorated in the 32-bit DLL too ("GetPluginFactory", not "...@0").
+    HMODULE handle = LoadLibraryW (module.getFullPathName().toWideCharPointer());
+    ASSERT_NE (handle, nullptr) << GetLastError();
+    using EntryFunction = bool (PLUGIN_API*)();
+    auto moduleEntry = reinterpret_cast<EntryFunction> (reinterpret_cast<void*> (GetProcAddress (handle, "InitDll")));
+    auto getFactory =
+        reinterpret_cast<FactoryFunction> (reinterpret_cast<void*> (GetProcAddress (handle, "GetPluginFactory")));
+    ASSERT_NE (getFactory, nullptr);
+    if (moduleEntry != nullptr)
+        moduleEntry();
+#else
+    void* handle = dlopen (module.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (handle, nullptr) << dlerror();
     using EntryFunction = bool (*) (void*);
-    using FactoryFunction = Steinberg::IPluginFactory* (*) ();
     auto moduleEntry = reinterpret_cast<EntryFunction> (dlsym (handle, "ModuleEntry"));
     auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (handle, "GetPluginFactory"));
     ASSERT_NE (getFactory, nullptr);
     if (moduleEntry != nullptr)
         moduleEntry (handle);
+#endif
     auto* factory = getFactory();
     ASSERT_NE (factory, nullptr);
 
@@ -452,8 +468,14 @@ TEST (HostedFactory, AnnouncesItsClassesWithTheBundledSdkVersion)
     }
     factory2->release();
     factory->release();
+#if JUCE_WINDOWS
+    if (auto exitDll = reinterpret_cast<EntryFunction> (reinterpret_cast<void*> (GetProcAddress (handle, "ExitDll"))))
+        exitDll();
+    FreeLibrary (handle);
+#else
     if (auto moduleExit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit")))
         moduleExit();
     dlclose (handle);
+#endif
 }
 } // namespace

@@ -9,13 +9,33 @@ juce::String bundlePath()
     return juce::File (assembled.isNotEmpty() ? assembled : juce::String (OSTREL_BUNDLE_PATH)).getFullPathName();
 }
 
+juce::File moduleFile()
+{
+    const bool is64Bit = sizeof (void*) == 8;
+#if JUCE_WINDOWS
+    const juce::String folder = is64Bit ? "x86_64-win" : "x86-win", name = "Ostrel.vst3";
+#else
+    const juce::String folder = is64Bit ? "x86_64-linux" : "i386-linux", name = "Ostrel.so";
+#endif
+    return juce::File (bundlePath()).getChildFile ("Contents").getChildFile (folder).getChildFile (name);
+}
+
+juce::String pluginPath()
+{
+#if JUCE_WINDOWS
+    return moduleFile().getFullPathName();
+#else
+    return bundlePath();
+#endif
+}
+
 void dispatch (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 Host::Host()
 {
     formatManager.addFormat (new juce::VST3PluginFormat());
     juce::OwnedArray<juce::PluginDescription> types;
-    formatManager.getFormat (0)->findAllTypesForFile (types, bundlePath());
+    formatManager.getFormat (0)->findAllTypesForFile (types, pluginPath());
     if (!types.isEmpty())
     {
         pluginDescription = *types.getFirst();

@@ -9,6 +9,14 @@ namespace Kesk::TestHost
 // Path of the built Ostrel.vst3 bundle of this architecture.
 juce::String bundlePath();
 
+// The plug-in's binary in the bundle for this process: Contents/x86_64-linux/Ostrel.so and so on,
+// Contents/x86_64-win/Ostrel.vst3 or Contents/x86-win/Ostrel.vst3 on Windows.
+juce::File moduleFile();
+
+// What the framework's hosting is given: the bundle on Linux; on Windows its 7.0.5 loads the DLL
+// itself by its path.
+juce::String pluginPath();
+
 // Runs the message loop for a while, as a host's message thread keeps dispatching.
 void dispatch (int milliseconds);
 

@@ -1,3 +1,10 @@
+#if defined(_WIN32)
+namespace Kesk::TestHost
+{
+// Windows hosts have no Xlib to prepare (under Wine, Wine talks to the X server).
+void prepareXlib() {}
+} // namespace Kesk::TestHost
+#else
 // Kept apart: Xlib's macros (None, Bool, Status) collide with the framework's and GoogleTest's names.
 #include <X11/Xlib.h>
 
@@ -15,3 +22,4 @@ void prepareXlib()
     XSetErrorHandler (ignoreXError);
 }
 } // namespace Kesk::TestHost
+#endif

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs a Windows test program under Wine: PROGRAM [ARGS...], with WINEPREFIX set by the caller.
+# A PE32+ program goes to the 64-bit loader, a PE32 one to the 32-bit loader. The prefix is made on
+# first use, once, even when tests start in parallel.
+set -uo pipefail
+: "${WINEPREFIX:?with-wine: set WINEPREFIX}"
+export WINEPREFIX
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installers: the tests need neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+program=$1
+shift
+case "$(file -b "$program")" in
+    PE32+*) loader=/usr/lib/wine/wine64 ;;
+    PE32*) loader=/usr/bin/wine ;;
+    *) echo "with-wine: $program is no Windows program" >&2; exit 2 ;;
+esac
+mkdir -p "$(dirname "$WINEPREFIX")"
+(
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        /usr/lib/wine/wine64 wineboot -u >/dev/null 2>&1
+        # Wine reports Windows 7 unless told otherwise; hosts run on Windows 10 and later.
+        /usr/lib/wine/wine64 winecfg -v win10 >/dev/null 2>&1
+        /usr/lib/wine/wineserver -w
+    fi
+) 9>"$WINEPREFIX.lock"
+# Windows programs end their lines with CR LF; test discovery and the logs want plain LF.
+# Now and then, with many programs starting at once, Wine ends one before it runs (status 1, not a
+# byte of output); such a start is repeated. A test program always prints before it fails.
+output=$(mktemp "${TMPDIR:-/tmp}/ostrel-wine.XXXXXX")
+for attempt in 1 2 3; do
+    "$loader" "$program" "$@" >"$output"
+    status=$?
+    if [ "$status" -eq 0 ] || [ -s "$output" ]; then break; fi
+    echo "with-wine: Wine ended $program without any output (status $status), attempt $attempt" >&2
+done
+tr -d '\r' <"$output"
+rm -f "$output"
+exit $status
