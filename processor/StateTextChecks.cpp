@@ -244,9 +244,52 @@ private:
 };
 } // namespace
 
+// Well-formed UTF-8 in the strict sense: no overlong forms, no surrogates, nothing beyond U+10FFFF. The
+// framework's own check lets those through, its reader keeps them, and the next save would write text
+// that no restore accepts.
+static bool isStrictUtf8 (const char* text, const char* end)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (text);
+    const auto* const stop = reinterpret_cast<const unsigned char*> (end);
+    while (p != stop)
+    {
+        const unsigned lead = *p++;
+        if (lead < 0x80)
+            continue;
+        int extra = 0;
+        unsigned low = 0x80, high = 0xbf; // the allowed range of the byte after the lead
+        if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            if (lead == 0xe0)
+                low = 0xa0;
+            else if (lead == 0xed)
+                high = 0x9f;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            if (lead == 0xf0)
+                low = 0x90;
+            else if (lead == 0xf4)
+                high = 0x8f;
+        }
+        else
+            return false;
+        if (stop - p < extra || *p < low || *p > high)
+            return false;
+        for (++p; --extra > 0; ++p)
+            if ((*p & 0xc0) != 0x80)
+                return false;
+    }
+    return true;
+}
+
 bool isStateXml (const char* text, const char* end)
 {
-    if (!juce::CharPointer_UTF8::isValidString (text, static_cast<int> (end - text)))
+    if (!isStrictUtf8 (text, end))
         return false;
     return SubsetReader (text, end).document();
 }

@@ -8,11 +8,12 @@ namespace Kesk
 // number readers misbehave on some damaged text (reads past the end, endless loops, integer overflow),
 // so only the forms that state blobs are written in reach them.
 
-// Whether [text, end) is XML of the subset that state blobs use: valid UTF-8; an optional declaration
-// (after optional whitespace); elements with attributes, nested at most maxStateXmlDepth deep, whose
-// content is only elements, whitespace and comments; attribute values whose '&' starts one of the five
-// predefined entities or a complete numeric character reference of a character from 1 to 0x10FFFF that
-// is not a surrogate; whitespace and comments around the root element.
+// Whether [text, end) is XML of the subset that state blobs use: UTF-8 without overlong forms, surrogates
+// or code points beyond U+10FFFF; an optional declaration (after optional whitespace); elements with
+// attributes, nested at most maxStateXmlDepth deep, whose content is only elements, whitespace and
+// comments; attribute values whose '&' starts one of the five predefined entities or a complete numeric
+// character reference of a character from 1 to 0x10FFFF that is not a surrogate; whitespace and comments
+// around the root element.
 bool isStateXml (const char* text, const char* end);
 
 constexpr int maxStateXmlDepth = 16;

@@ -339,7 +339,18 @@ INSTANTIATE_TEST_SUITE_P (
         XmlCase{"UnterminatedComment", "<OK>" + power + "</OK><!-- ", false},
         XmlCase{"ByteOrderMark", "\xef\xbb\xbf<OK>" + power + "</OK>", false},
         XmlCase{"VerticalTabAsWhitespace", "<OK>\v" + power + "</OK>", false},
-        XmlCase{"CutUtf8Sequence", "<OK>" + power + "</OK>\xe7", false}),
+        XmlCase{"CutUtf8Sequence", "<OK>" + power + "</OK>\xe7", false},
+        XmlCase{"RawUtf8OfEveryLength",
+                "<OK><PARAM note=\"\x7f \xc2\x80 \xe0\xa0\x80 \xed\x9f\xbf \xef\xbf\xbf \xf0\x90\x80\x80 "
+                "\xf4\x8f\xbf\xbf\" id=\"Power\" value=\"0\"/></OK>",
+                true},
+        XmlCase{"OverlongTwoByteForm", "<OK><PARAM id=\"Power\" value=\"0\" note=\"\xc1\xb2\"/></OK>", false},
+        XmlCase{"OverlongThreeByteForm", "<OK><PARAM id=\"Power\" value=\"0\" note=\"\xe0\x80\xaf\"/></OK>", false},
+        XmlCase{"OverlongFourByteForm", "<OK><PARAM id=\"Power\" value=\"0\" note=\"\xf0\x8f\xbf\xbf\"/></OK>", false},
+        XmlCase{"RawSurrogate", "<OK><PARAM id=\"Power\" value=\"0\" note=\"\xed\xa0\x80\"/></OK>", false},
+        XmlCase{"RawBeyondUnicode", "<OK><PARAM id=\"Power\" value=\"0\" note=\"\xf4\x90\x80\x80\"/></OK>", false},
+        XmlCase{"LoneContinuationByte", "<OK><PARAM id=\"Power\" value=\"0\" note=\"\x80\"/></OK>", false},
+        XmlCase{"LeadWithoutContinuation", "<OK><PARAM id=\"Power\" value=\"0\" note=\"\xe2\x82x\"/></OK>", false}),
     [] (const testing::TestParamInfo<XmlCase>& info) { return std::string (info.param.name); });
 
 // Value texts that are not finite numbers, or that the framework's number reader would overflow on,
