@@ -381,8 +381,15 @@ TEST_F (HostedEditor, OpensAndClosesFiftyTimesWhileAudioRuns)
 
     EXPECT_GT (blocks.load(), 50);
     // Under load the X server may still hold a window of the first cycle when that count is taken, so
-    // the count may fall; it must never grow.
-    EXPECT_LE (TestHost::countWindowsBelowRoot(), windowsAfterFirst);
+    // the count may fall; and the last cycle's window may not be gone yet, so give the server a few
+    // seconds. A window left by each cycle would still be there.
+    int windows = TestHost::countWindowsBelowRoot();
+    for (int wait = 0; wait < 50 && windows > windowsAfterFirst; ++wait)
+    {
+        TestHost::dispatch (100);
+        windows = TestHost::countWindowsBelowRoot();
+    }
+    EXPECT_LE (windows, windowsAfterFirst);
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
     // Decoded pictures stay in the image cache; 45 more editors must not add up.
     EXPECT_LT (residentKilobytes() - residentAfterFew, 16 * 1024);
