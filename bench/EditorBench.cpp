@@ -57,33 +57,30 @@ float scaleOf (const benchmark::State& state) { return (float) state.range (0) /
 // A needle swinging the way programme material moves it, a different level every tick.
 double levelAt (int tick) { return 0.45 + 0.4 * std::sin (0.37 * tick) * std::sin (0.05 * tick); }
 
-void meterTick (benchmark::State& state)
+// Moves the needle every tick and repaints what `area` gives, as the window repaints after a timer tick.
+template <typename Area>
+void repaintEveryTick (benchmark::State& state, Area area)
 {
     OpenEditor open;
-    const float scale = scaleOf (state);
-    auto window = windowImage (*open.editor, scale);
+    auto window = windowImage (*open.editor, scaleOf (state));
     paintArea (*open.editor, window, open.editor->getLocalBounds());
     int tick = 0;
     for (auto _ : state)
     {
         open.meter->setValue (levelAt (tick++));
-        paintArea (*open.editor, window, open.meter->getBounds());
+        paintArea (*open.editor, window, area (open));
     }
+}
+
+void meterTick (benchmark::State& state)
+{
+    repaintEveryTick (state, [] (const OpenEditor& open) { return open.meter->getBounds(); });
 }
 BENCHMARK (meterTick)->ArgName ("percent")->Arg (80)->Arg (100)->Arg (150)->Arg (200)->Unit (benchmark::kMicrosecond);
 
 void wholeWindow (benchmark::State& state)
 {
-    OpenEditor open;
-    const float scale = scaleOf (state);
-    auto window = windowImage (*open.editor, scale);
-    paintArea (*open.editor, window, open.editor->getLocalBounds());
-    int tick = 0;
-    for (auto _ : state)
-    {
-        open.meter->setValue (levelAt (tick++));
-        paintArea (*open.editor, window, open.editor->getLocalBounds());
-    }
+    repaintEveryTick (state, [] (const OpenEditor& open) { return open.editor->getLocalBounds(); });
 }
 BENCHMARK (wholeWindow)->ArgName ("percent")->Arg (80)->Arg (100)->Arg (150)->Arg (200)->Unit (benchmark::kMillisecond);
 

@@ -148,6 +148,7 @@ void BaseProcessor::setParameterValue (int index, float value)
 void BaseProcessor::registerParameter (int index, const juce::String& id, float defaultRawValue)
 {
     rawParameterValues[index] = valueTreeState.getRawParameterValue (id);
+    hostNotifier.setParameter (index, valueTreeState.getParameter (id));
     lastParameterValues[index] = defaultRawValue;
     parameterIds[index] = id;
     ++numParameters;
@@ -205,7 +206,14 @@ void BaseProcessor::setCurrentProgram (int index)
     const auto& preset = factoryPresets[currentProgram];
     for (int k = 0; k < preset.numValues; ++k)
         if (auto* parameter = valueTreeState.getParameter (parameterIds[k]))
+        {
+            const float before = parameter->getValue();
             parameter->setValueNotifyingHost (preset.values[k]);
+            // Off the framework's message thread the host's controls never hear of this (see
+            // HostNotifier): the changed value is announced again from there.
+            if (parameter->getValue() != before)
+                hostNotifier.markChanged (k);
+        }
     ignoreNextProgramChange = false;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "dsp/BaseDsp.h"
-#include "processor/FactoryPreset.h"
 #include "dsp/ParameterIndex.h"
+#include "processor/FactoryPreset.h"
+#include "processor/HostNotifier.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -72,6 +73,9 @@ public:
     std::atomic<int> lastBlockSize{0};
     std::atomic<int> lastNumInputs{0};
     std::atomic<int> lastNumOutputs{0};
+    // Tells the host, from the message thread, about the values a program changed. Last, so that
+    // its timer stops first.
+    HostNotifier hostNotifier;
 
 protected:
     using ValueToText = std::function<juce::String (float, int)>;

@@ -6,9 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace Kesk;
+
+namespace juce
+{
+// The framework's own step of its message loop.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -82,6 +89,65 @@ TEST (ThreadStress, AudioRunsWhileParametersStateAndMeterAreUsedElsewhere)
     juce::MemoryBlock again;
     processor.getStateInformation (again);
     EXPECT_EQ (saved, again);
+}
+
+// The host switches programs on its own thread while the audio thread processes and this thread, the
+// message thread, runs its loop and so announces the changed values to the host. Afterwards every
+// parameter's raw value, which the audio thread reads, is its value: a late announcement never wrote
+// an older one back.
+TEST (ThreadStress, ProgramsSwitchWhileAudioRunsAndTheMessageThreadAnnounces)
+{
+    OstrelProcessor processor;
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    std::atomic<bool> done{false};
+    std::atomic<int> blocks{0};
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            while (!done)
+            {
+                buffer.clear();
+                processor.processBlock (buffer, midi);
+                ++blocks;
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
+        });
+    while (blocks == 0)
+        std::this_thread::yield();
+    std::atomic<bool> switched{false};
+    std::thread host (
+        [&]
+        {
+            for (int i = 0; i < 300; ++i)
+            {
+                processor.setCurrentProgram ((i * 7) % OstrelProcessor::numFactoryPrograms);
+                std::this_thread::sleep_for (std::chrono::microseconds (500 + (i % 5) * 400));
+            }
+            switched = true;
+        });
+    const auto runMessageLoop = []
+    {
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    };
+    while (!switched)
+        runMessageLoop();
+    host.join();
+    const auto settled = juce::Time::getMillisecondCounter() + 10 * HostNotifier::intervalMilliseconds;
+    while (juce::Time::getMillisecondCounter() < settled)
+        runMessageLoop();
+    done = true;
+    audio.join();
+
+    for (int k = 0; k < processor.numParameters; ++k)
+    {
+        auto* parameter = processor.valueTreeState.getParameter (processor.parameterIds[k]);
+        EXPECT_EQ (processor.rawParameterValues[k]->load(), parameter->convertFrom0to1 (parameter->getValue()))
+            << processor.parameterIds[k];
+    }
 }
 } // namespace
 

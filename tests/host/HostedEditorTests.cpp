@@ -1,4 +1,7 @@
+#include "HostedProgramChecks.h"
 #include "TestHost.h"
+
+#include "tests/ExpectedPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +246,34 @@ TEST_F (HostedEditor, PowerOffChangesOnlyTheBackgroundAndTheLeds)
     EXPECT_TRUE (identical (grab ("editor-power-on-again"), on));
 }
 
+// With the editor open the host's run loop drives the plug-in's message thread, and after it closed
+// the host's thread stays that thread; programs chosen from the host's program list reach the host's
+// own controls in both, one gesture per changed value.
+TEST_F (HostedEditor, TheHostSeesEveryProgramsValuesWhileTheEditorIsOpenAndAfterItClosed)
+{
+    ASSERT_NE (openEditor(), nullptr);
+    processBlock(); // past the rule that ignores the first program change
+    TestHost::GestureCounter gestures (*instance);
+    int previous = 0;
+    const auto select = [&] (int program)
+    {
+        SCOPED_TRACE (Kesk::Testing::expectedProgramNames[program]);
+        gestures.reset();
+        instance->setCurrentProgram (program);
+        TestHost::waitForProgramOnTheHost (*instance, program);
+        TestHost::expectProgramOnTheHost (*instance, gestures, program, previous);
+        EXPECT_EQ (instance->getCurrentProgram(), program);
+        previous = program;
+    };
+    for (const int program : {3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 0})
+        select (program);
+
+    closeEditor();
+    TestHost::dispatch (100);
+    for (const int program : {3, 6, 0})
+        select (program);
+}
+
 // At 80% every picture is shrunk to the window's pixels: the grab must look like the 200% window
 // (every picture at its own resolution) shrunk by a clean area-averaging, not like a fast resampling.
 TEST_F (HostedEditor, SmallestSizeIsAsCleanAsAnAreaAveragedLargest)
@@ -350,8 +381,15 @@ TEST_F (HostedEditor, OpensAndClosesFiftyTimesWhileAudioRuns)
 
     EXPECT_GT (blocks.load(), 50);
     // Under load the X server may still hold a window of the first cycle when that count is taken, so
-    // the count may fall; it must never grow.
-    EXPECT_LE (TestHost::countWindowsBelowRoot(), windowsAfterFirst);
+    // the count may fall; and the last cycle's window may not be gone yet, so give the server a few
+    // seconds. A window left by each cycle would still be there.
+    int windows = TestHost::countWindowsBelowRoot();
+    for (int wait = 0; wait < 50 && windows > windowsAfterFirst; ++wait)
+    {
+        TestHost::dispatch (100);
+        windows = TestHost::countWindowsBelowRoot();
+    }
+    EXPECT_LE (windows, windowsAfterFirst);
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
     // Decoded pictures stay in the image cache; 45 more editors must not add up.
     EXPECT_LT (residentKilobytes() - residentAfterFew, 16 * 1024);

@@ -1,3 +1,4 @@
+#include "HostedProgramChecks.h"
 #include "TestHost.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -13,6 +14,10 @@
 #else
 #include <dlfcn.h>
 #endif
+
+#include <atomic>
+#include <iterator>
+#include <thread>
 
 #include <string>
 #include <utility>
@@ -171,30 +176,102 @@ TEST_F (HostedProcessor, OffersElevenNamedPrograms)
     EXPECT_EQ (instance->getCurrentProgram(), 0);
 }
 
-// The framework's VST3 client does not announce values changed inside the host's program-change
-// call, so the program's effect is read from the plug-in's state.
-TEST_F (HostedProcessor, SwitchingAProgramChangesTheParameters)
+// How a host selects a program: from its program list, or by setting the program-change parameter on
+// its message thread, or as automation of that parameter on its audio thread (the host's queue carries
+// it to the processor and its controller dispatcher to the edit controller).
+enum class ProgramPath
 {
-    prepare (*instance);
-    processOneBlock (*instance);
-    instance->setCurrentProgram (3);
-    TestHost::dispatch (50);
-    EXPECT_EQ (instance->getCurrentProgram(), 3);
-    auto state = pluginState (*instance);
-    ASSERT_NE (state, nullptr);
-    EXPECT_EQ (storedValue (*state, "Low Filter Gain").getFloatValue(), 1.0f);
-    EXPECT_EQ (storedValue (*state, "High Filter Gain").getFloatValue(), 0.0f);
-    EXPECT_FLOAT_EQ (storedValue (*state, "Low Filter Freq").getFloatValue(), 0.405f);
+    programList,
+    programParameter,
+    programParameterOnTheAudioThread
+};
 
-    processOneBlock (*instance);
-    instance->setCurrentProgram (6);
-    TestHost::dispatch (50);
-    state = pluginState (*instance);
-    ASSERT_NE (state, nullptr);
-    EXPECT_EQ (storedValue (*state, "Listen Band").getFloatValue(), 2.0f);
-    EXPECT_FLOAT_EQ (storedValue (*state, "Mode").getFloatValue(), 0.466122f);
-    EXPECT_EQ (storedValue (*state, "Low Filter Gain").getFloatValue(), 0.667585f);
+std::string nameOf (ProgramPath path)
+{
+    switch (path)
+    {
+        case ProgramPath::programList:
+            return "ProgramList";
+        case ProgramPath::programParameter:
+            return "ProgramParameter";
+        case ProgramPath::programParameterOnTheAudioThread:
+            return "ProgramParameterOnTheAudioThread";
+    }
+    return "Unknown";
 }
+
+void PrintTo (ProgramPath path, std::ostream* out) { *out << nameOf (path); }
+
+class HostedPrograms : public HostedProcessor, public testing::WithParamInterface<ProgramPath>
+{
+protected:
+    void select (int program)
+    {
+        auto* programParameter = instance->getParameters()[29];
+        const float normalised = static_cast<float> (program) / (Kesk::Testing::numExpectedPrograms - 1);
+        switch (GetParam())
+        {
+            case ProgramPath::programList:
+                instance->setCurrentProgram (program);
+                break;
+            case ProgramPath::programParameter:
+                programParameter->setValueNotifyingHost (normalised);
+                break;
+            case ProgramPath::programParameterOnTheAudioThread:
+            {
+                std::thread audio (
+                    [&]
+                    {
+                        programParameter->setValue (normalised);
+                        juce::AudioBuffer<float> buffer (2, 512);
+                        buffer.clear();
+                        TestHost::render (*instance, buffer, 512);
+                    });
+                audio.join();
+                break;
+            }
+        }
+    }
+};
+
+// The host's own controls (and so its automation and saved session) follow every factory program,
+// each changed value as one complete gesture, and the plug-in plays the same values.
+TEST_P (HostedPrograms, TheHostSeesEveryValueTheProgramSets)
+{
+    using Kesk::Testing::expectedProgramNames;
+    using Kesk::Testing::expectedProgramValues;
+    ASSERT_EQ (instance->getParameters()[29]->getName (1024), "Program");
+    prepare (*instance);
+    processOneBlock (*instance); // past the rule that ignores the first program change
+    TestHost::GestureCounter gestures (*instance);
+
+    int previous = 0;
+    for (const int program : {3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 0})
+    {
+        SCOPED_TRACE (expectedProgramNames[program]);
+        gestures.reset();
+        select (program);
+        TestHost::waitForProgramOnTheHost (*instance, program);
+        TestHost::expectProgramOnTheHost (*instance, gestures, program, previous);
+
+        // What plays: the plug-in's own state, raw values (a choice parameter's item index).
+        EXPECT_EQ (instance->getCurrentProgram(), program);
+        const auto state = pluginState (*instance);
+        ASSERT_NE (state, nullptr);
+        for (const auto& expected : expectedProgramValues)
+        {
+            const float value = Kesk::Testing::appliedValue (expected, program);
+            const float raw = expected.numItems > 0 ? value * (expected.numItems - 1) : value;
+            EXPECT_FLOAT_EQ (storedValue (*state, expected.id).getFloatValue(), raw) << expected.id;
+        }
+        previous = program;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Paths, HostedPrograms,
+                          testing::Values (ProgramPath::programList, ProgramPath::programParameter,
+                                           ProgramPath::programParameterOnTheAudioThread),
+                          [] (const testing::TestParamInfo<ProgramPath>& info) { return nameOf (info.param); });
 
 TEST_F (HostedProcessor, ReportsItsLatencyAfterPrepare)
 {
