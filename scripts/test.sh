@@ -12,7 +12,7 @@ passed=0
 failed=0
 count() { if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi; }
 
-say "loading the assembled two-architecture bundle"
+say "loading the assembled bundle of the four builds"
 export OSTREL_VST3_BUNDLE="$BUILD_ROOT/Ostrel.vst3"
 count "$BUILD_ROOT/x86_64/tests/host/ostrel_hosted_tests" --gtest_filter='HostedPlugin.*'
 count setarch i386 "$BUILD_ROOT/i386/tests/host/ostrel_hosted_tests" --gtest_filter='HostedPlugin.*'
