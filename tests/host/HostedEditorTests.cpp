@@ -27,17 +27,6 @@ juce::File artefactFolder()
     return folder;
 }
 
-bool identical (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
-
 int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
     int count = 0;
@@ -177,24 +166,20 @@ protected:
     {
         const auto file = artefactFolder().getChildFile (name + ".png");
         const auto window = (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle();
-        juce::Image previous;
-        for (int attempt = 0; attempt < 20; ++attempt)
-        {
-            file.deleteFile();
-            juce::ChildProcess import;
-            const juce::StringArray command{
-                "import", "-window", "0x" + juce::String::toHexString ((juce::int64) window), file.getFullPathName()};
-            if (!import.start (command))
-                return {};
-            while (import.isRunning())
-                TestHost::dispatch (20);
-            auto picture = juce::ImageFileFormat::loadFrom (file);
-            if (picture.isValid() && previous.isValid() && identical (picture, previous))
-                return picture;
-            previous = picture;
-            TestHost::dispatch (100);
-        }
-        return previous;
+        return TestHost::grabUntilSteady (
+            [&file, window]
+            {
+                file.deleteFile();
+                juce::ChildProcess import;
+                const juce::StringArray command{"import", "-window",
+                                                "0x" + juce::String::toHexString ((juce::int64) window),
+                                                file.getFullPathName()};
+                if (!import.start (command))
+                    return juce::Image();
+                while (import.isRunning())
+                    TestHost::dispatch (20);
+                return juce::ImageFileFormat::loadFrom (file);
+            });
     }
 
     const juce::File home{juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -243,7 +228,7 @@ TEST_F (HostedEditor, PowerOffChangesOnlyTheBackgroundAndTheLeds)
     ASSERT_TRUE (TestHost::setParameter (*instance, "Power", 1.0f));
     processBlock();
     TestHost::dispatch (300);
-    EXPECT_TRUE (identical (grab ("editor-power-on-again"), on));
+    EXPECT_TRUE (TestHost::identical (grab ("editor-power-on-again"), on));
 }
 
 // With the editor open the host's run loop drives the plug-in's message thread, and after it closed

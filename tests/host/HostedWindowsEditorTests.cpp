@@ -27,32 +27,15 @@ juce::Image imageOf (const std::vector<std::uint32_t>& pixels, int width, int he
     return image;
 }
 
-bool identical (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
-
-// Grabs the window until two grabs agree (the plug-in paints while the host dispatches).
 juce::Image grab (juce::Component& window)
 {
-    juce::Image previous;
-    for (int attempt = 0; attempt < 20; ++attempt)
-    {
-        int width = 0, height = 0;
-        const auto pixels = TestHost::grabWindowPixels (window.getPeer()->getNativeHandle(), width, height);
-        auto picture = imageOf (pixels, width, height);
-        if (picture.isValid() && previous.isValid() && identical (picture, previous))
-            return picture;
-        previous = picture;
-        TestHost::dispatch (100);
-    }
-    return previous;
+    return TestHost::grabUntilSteady (
+        [&window]
+        {
+            int width = 0, height = 0;
+            const auto pixels = TestHost::grabWindowPixels (window.getPeer()->getNativeHandle(), width, height);
+            return imageOf (pixels, width, height);
+        });
 }
 
 TEST (HostedWindowsEditor, OpensAt1280x501IsShownAndClosesCleanly)

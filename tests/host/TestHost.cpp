@@ -31,6 +31,31 @@ juce::String pluginPath()
 
 void dispatch (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
+bool identical (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+juce::Image grabUntilSteady (const std::function<juce::Image()>& take)
+{
+    juce::Image previous;
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        auto picture = take();
+        if (picture.isValid() && previous.isValid() && identical (picture, previous))
+            return picture;
+        previous = picture;
+        dispatch (100);
+    }
+    return previous;
+}
+
 Host::Host()
 {
     formatManager.addFormat (new juce::VST3PluginFormat());

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 namespace Kesk::TestHost
@@ -19,6 +20,13 @@ juce::String pluginPath();
 
 // Runs the message loop for a while, as a host's message thread keeps dispatching.
 void dispatch (int milliseconds);
+
+// Whether two pictures have the same size and the same pixels.
+bool identical (const juce::Image& a, const juce::Image& b);
+
+// Takes pictures of a window with `take` until two in a row agree (the plug-in paints while the host
+// dispatches), at most 20; returns the last one taken.
+juce::Image grabUntilSteady (const std::function<juce::Image()>& take);
 
 // The VST3 format of the framework's hosting, with the plug-in's description read from the bundle.
 class Host
