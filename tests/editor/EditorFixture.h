@@ -4,43 +4,16 @@
 #include "processor/OstrelProcessor.h"
 
 #include "TestSupport.h"
+#include "tests/UserFolders.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace Kesk::Testing
 {
-// Points the user's home (and with it the application-data folder) at a temporary folder for the
-// life of the fixture, so no test reads or writes the real settings file.
-class ScopedHome
-{
-public:
-    explicit ScopedHome (const juce::File& home)
-    {
-        if (const char* old = std::getenv ("HOME"))
-            previous = old;
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-    ~ScopedHome()
-    {
-        if (previous.isNotEmpty())
-            setenv ("HOME", previous.toRawUTF8(), 1);
-        else
-            unsetenv ("HOME");
-    }
-
-private:
-    juce::String previous;
-};
-
 class EditorTest : public testing::Test
 {
 protected:
-    juce::File settingsFile() const
-    {
-        return temporary.folder.getChildFile (".config").getChildFile ("Talvenor").getChildFile ("settings.json");
-    }
+    juce::File settingsFile() const { return folders.settingsFile(); }
 
     void writeSettings (const juce::String& text) const
     {
@@ -66,8 +39,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI framework;
-    TemporaryFolder temporary;
-    ScopedHome home{temporary.folder};
+    ScopedUserFolders folders;
     OstrelProcessor processor;
     std::unique_ptr<OstrelEditor> editor;
 };

@@ -13,7 +13,7 @@ namespace
 class EditorLocale : public Testing::EditorTest
 {
 protected:
-    juce::File exportFile() const { return temporary.folder.getChildFile ("Documents").getChildFile ("ostrel.h"); }
+    juce::File exportFile() const { return folders.documents().getChildFile ("ostrel.h"); }
 
     // The file's bytes after each of the eleven setting choices, from the first to the last.
     juce::StringArray settingsFileAfterEachChoice()

@@ -276,7 +276,7 @@ TEST_F (MenuTest, InfoBoxShowsANewPrepareWhenPickedAgain)
 class Export : public MenuTest
 {
 protected:
-    juce::File target() const { return temporary.folder.getChildFile ("Documents").getChildFile ("ostrel.h"); }
+    juce::File target() const { return folders.documents().getChildFile ("ostrel.h"); }
     void SetUp() override { target().getParentDirectory().createDirectory(); }
 };
 
