@@ -17,6 +17,10 @@ mkdir -p "$(dirname "$WINEPREFIX")"
         /usr/lib/wine/wine64 winecfg -v win10 >/dev/null 2>&1
         /usr/lib/wine/wineserver -w
     fi
+    # The tests' X servers have no window manager; Wine would wait for one (2 s) whenever a window hides.
+    if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
+        /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    fi
 ) 9>"$WINEPREFIX.lock"
 [ $# -eq 0 ] && exit 0
 
