@@ -100,6 +100,22 @@ void BaseEditor::mouseUp (const juce::MouseEvent& event)
 
 void BaseEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff000000)); }
 
+void BaseEditor::parentSizeChanged()
+{
+#if JUCE_LINUX || JUCE_BSD
+    // The window on the desktop only ever holds the editor. When the host's X window announces that it
+    // embeds it, the framework gives the window its size in screen pixels as its size in its own units:
+    // at any size but 100% that leaves the window (and the X window) larger or smaller than the editor,
+    // drawn at a slightly other scale or cut off, until the host happens to resize it again.
+    auto* window = getParentComponent();
+    if (window == nullptr || !window->isOnDesktop())
+        return;
+    const auto fitting = window->getLocalArea (this, getLocalBounds());
+    if (window->getWidth() != fitting.getWidth() || window->getHeight() != fitting.getHeight())
+        window->setSize (fitting.getWidth(), fitting.getHeight());
+#endif
+}
+
 void BaseEditor::resized()
 {
     // The window keeps the size of the background, whatever the host asks for.

@@ -36,6 +36,7 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentSizeChanged() override;
     int getControlParameterIndex (juce::Component& component) override;
     void timerCallback() override;
 

@@ -21,6 +21,7 @@ long processWorkingSetKilobytes();
 #else
 int countWindowsBelowRoot();
 void prepareXlib();
+std::vector<int> embeddedWindowSizes (void* window, bool notify);
 #endif
 
 juce::Image grabWindow (juce::Component& window, const juce::File& file)
@@ -77,6 +78,22 @@ void redrawWindow (juce::Component& window)
     // The X server has no deferred repaints to force: the window repaints itself.
     window.repaint();
 #endif
+}
+
+std::vector<juce::Point<int>> embeddedWindows (juce::Component& window, bool notify)
+{
+    std::vector<juce::Point<int>> sizes;
+#if JUCE_WINDOWS
+    juce::ignoreUnused (window, notify);
+#else
+    if (auto* peer = window.getPeer())
+    {
+        const auto pairs = embeddedWindowSizes (peer->getNativeHandle(), notify);
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+            sizes.emplace_back (pairs[i], pairs[i + 1]);
+    }
+#endif
+    return sizes;
 }
 
 int countHostWindows()

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace Kesk::TestHost
 {
 // What the test host needs of the operating system beside the framework, for the editor's tests:
@@ -19,6 +21,11 @@ bool repaintsReachTheScreen();
 
 // Redraws a desktop window and all the windows inside it now, as the system does when it uncovers them.
 void redrawWindow (juce::Component& window);
+
+// X: the sizes of the plug-in windows embedded in a desktop window (XEmbed clients); with `notify`,
+// each is first told again that it is embedded (XEMBED_EMBEDDED_NOTIFY: the embedder sends it once, in
+// no fixed order with its own resizing). Windows embeds without such notices: none.
+std::vector<juce::Point<int>> embeddedWindows (juce::Component& window, bool notify);
 
 // How many windows the host process has: X: the top-level windows of the display (each test has an X
 // server of its own); Windows: this process's top-level windows and all their descendants. -1 when

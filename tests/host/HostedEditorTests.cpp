@@ -308,6 +308,30 @@ TEST_P (HostedEditorScale, WindowScalesAndControlsStayOnTheirArtwork)
     }
 }
 
+// The host's X window tells the editor's window that it embeds it in no fixed order with sizing it
+// for the editor: whenever the notice comes, the window keeps the editor's size on the screen and so
+// does the picture.
+TEST_P (HostedEditorScale, KeepsItsSizeAndPictureWhenToldItIsEmbedded)
+{
+    writeGuiSize (GetParam().guiSize);
+    ASSERT_NE (openEditor(), nullptr);
+    const auto before = grab (juce::String ("editor-") + GetParam().guiSize + "-before-embedding-notice");
+    const auto sizesBefore = TestHost::embeddedWindows (*editor, true);
+    if (sizesBefore.empty())
+        GTEST_SKIP() << "The platform embeds without notices";
+    TestHost::dispatch (300);
+    const auto sizesAfter = TestHost::embeddedWindows (*editor, false);
+    const auto after = grab (juce::String ("editor-") + GetParam().guiSize + "-after-embedding-notice");
+
+    const juce::Point<int> expected (GetParam().width, GetParam().height);
+    ASSERT_EQ (sizesBefore.size(), 1u);
+    EXPECT_EQ (sizesBefore.front(), expected);
+    ASSERT_EQ (sizesAfter.size(), 1u);
+    EXPECT_EQ (sizesAfter.front(), expected);
+    ASSERT_TRUE (before.isValid() && after.isValid());
+    EXPECT_TRUE (TestHost::identical (after, before));
+}
+
 INSTANTIATE_TEST_SUITE_P (Sizes, HostedEditorScale,
                           testing::Values (ScaleCase{"xl", 1.5f, 1920, 752}, ScaleCase{"xs", 0.8f, 1024, 401}),
                           [] (const testing::TestParamInfo<ScaleCase>& info)
