@@ -144,10 +144,10 @@ protected:
     }
 
     // Grabs the editor's window until two grabs agree (the plug-in paints while the host dispatches).
-    // Keeps the picture in the build folder.
-    juce::Image grab (const juce::String& name)
+    // Keeps the picture in the build folder (or in `folder`).
+    juce::Image grab (const juce::String& name, const juce::File& folder = artefactFolder())
     {
-        const auto file = artefactFolder().getChildFile (name + ".png");
+        const auto file = folder.getChildFile (name + ".png");
         return TestHost::grabUntilSteady ([this, &file] { return TestHost::grabWindow (*editor, file); });
     }
 
@@ -315,13 +315,16 @@ TEST_P (HostedEditorScale, KeepsItsSizeAndPictureWhenToldItIsEmbedded)
 {
     writeGuiSize (GetParam().guiSize);
     ASSERT_NE (openEditor(), nullptr);
-    const auto before = grab (juce::String ("editor-") + GetParam().guiSize + "-before-embedding-notice");
-    const auto sizesBefore = TestHost::embeddedWindows (*editor, true);
-    if (sizesBefore.empty())
+    if (TestHost::embeddedWindows (*editor, false).empty())
         GTEST_SKIP() << "The platform embeds without notices";
+    // Apart from the grabs that every bundle makes and that are compared across them.
+    const auto folder = artefactFolder().getChildFile ("x11");
+    folder.createDirectory();
+    const auto before = grab (juce::String ("editor-") + GetParam().guiSize + "-before-embedding-notice", folder);
+    const auto sizesBefore = TestHost::embeddedWindows (*editor, true);
     TestHost::dispatch (300);
     const auto sizesAfter = TestHost::embeddedWindows (*editor, false);
-    const auto after = grab (juce::String ("editor-") + GetParam().guiSize + "-after-embedding-notice");
+    const auto after = grab (juce::String ("editor-") + GetParam().guiSize + "-after-embedding-notice", folder);
 
     const juce::Point<int> expected (GetParam().width, GetParam().height);
     ASSERT_EQ (sizesBefore.size(), 1u);
