@@ -2,7 +2,7 @@
 // manual go to the system's opener: on Windows the shell (ShellExecute), which in the tests' Wine
 // prefixes opens http and https addresses and PDF files with tests/host/record-opened.sh
 // (tests/host/with-wine.sh); on Linux xdg-open, which these tests make that recorder too. On Windows
-// the information box is the system's own dialog box.
+// the information box and the export's file chooser are the system's own dialog boxes.
 #include "EditorFixture.h"
 #include "Openings.h"
 
@@ -129,6 +129,28 @@ TEST_F (EditorOnScreen, InfoBoxIsTheSystemsDialogNamingTheWindowsVersion)
     const bool shownText = std::any_of (shown[0].texts.begin(), shown[0].texts.end(),
                                         [&] (const juce::String& control) { return control.endsWith (": " + text); });
     EXPECT_TRUE (shownText) << shown[0].texts.joinIntoString ("\n----\n");
+}
+
+// "Save Preset..." is Windows' own save dialog, titled as the item and open in the Documents folder:
+// a bare file name typed there and Save write the export into that folder.
+TEST_F (EditorOnScreen, SavePresetIsTheSystemsSaveDialogInTheDocumentsFolder)
+{
+    auto& e = showEditor();
+    const auto target = Testing::ScopedUserFolders::documents().getChildFile ("ostrel-preset.h");
+    ASSERT_FALSE (target.exists());
+    Testing::DialogWatcher watcher (
+        [] (void* window, const Testing::ShownDialog&)
+        {
+            Testing::DialogWatcher::typeIntoEdit (window, "ostrel-preset.h");
+            Testing::DialogWatcher::pressButton (window, "Save");
+        });
+    e.menu.handleMenuResult (MenuItemId::SavePreset);
+    runMessageLoopUntil ([&] { return target.existsAsFile(); });
+    const auto shown = watcher.shown();
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0].title, "Save Preset...");
+    EXPECT_TRUE (Testing::bytesOf (target).startsWith ("Preset for Ostrel\r\n\r\nInput Gain: 0.5\r\n"))
+        << shown[0].texts.joinIntoString ("\n");
 }
 #endif
 } // namespace

@@ -131,6 +131,8 @@ public:
 
     // Presses the dialog's button with that text ("OK"; an "&" is left out), as a click does.
     static bool pressButton (void* window, const juce::String& text);
+    // Types the text into the dialog's first visible, enabled edit field.
+    static bool typeIntoEdit (void* window, const juce::String& text);
 
 private:
     struct Impl;

@@ -125,4 +125,15 @@ bool DialogWatcher::pressButton (void* window, const juce::String& text)
         }
     return false;
 }
+
+bool DialogWatcher::typeIntoEdit (void* window, const juce::String& text)
+{
+    for (auto control : descendantsOf (static_cast<HWND> (window)))
+        if (classOf (control) == "Edit" && IsWindowVisible (control) && IsWindowEnabled (control))
+        {
+            SendMessageW (control, WM_SETTEXT, 0, reinterpret_cast<LPARAM> (text.toWideCharPointer()));
+            return true;
+        }
+    return false;
+}
 } // namespace Kesk::Testing
