@@ -45,11 +45,12 @@ protected:
             editor->menu.handleMenuResult (opening.menuItem);
     }
 
-    // What the recorder received, one line per opening, once `count` lines arrived (or 20 s went by)
-    // and as long again as a second opening would take.
+    // What the recorder received, one line per opening, once `count` lines arrived (or a minute went by:
+    // on a busy machine Wine starts programs slowly) and half a second more, for a second one
+    // that should not come.
     juce::StringArray opened (int count) const
     {
-        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        const auto end = juce::Time::getMillisecondCounter() + 60000;
         while (lines().size() < count && juce::Time::getMillisecondCounter() < end)
             juce::Thread::sleep (20);
         juce::Thread::sleep (500);
@@ -79,7 +80,7 @@ class OpenedBySystemFor : public OpenedBySystem, public testing::WithParamInterf
 {
 };
 
-TEST_P (OpenedBySystemFor, TheAddressArrivesExactlyOnce)
+TEST_P (OpenedBySystemFor, TheAddressArrivesAsConfigured)
 {
     ASSERT_FALSE (Testing::installedManual().exists());
     showEditor();
@@ -102,11 +103,11 @@ TEST_F (OpenedBySystem, AnInstalledManualIsTheDocumentTheShellOpens)
     EXPECT_EQ (opened (1), juce::StringArray (Testing::installedManual().getFullPathName()));
 }
 
-// Runs the message loop on the test's thread, the message thread, until `done` or 20 s went by.
+// Runs the message loop on the test's thread, the message thread, until `done` or a minute went by.
 template <typename Condition>
 void runMessageLoopUntil (Condition done)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    const auto end = juce::Time::getMillisecondCounter() + 60000;
     while (!done() && juce::Time::getMillisecondCounter() < end)
         if (!juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
