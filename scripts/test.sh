@@ -43,18 +43,23 @@ for arch in "${ARCHES[@]}" "${WINDOWS_ARCHES[@]}"; do
     if [ "$ctest_status" -ne 0 ] && [ "$bad" -eq 0 ]; then failed=$((failed + 1)); fi
 done
 
-# The editor as the test host showed it from each of the four bundles (the hosted editor tests' grabs):
-# the same pixels everywhere.
+# The editor as the test host showed it from each of the four bundles (every grab of the hosted editor
+# tests: 100%, Power on and off, the scaled windows): the same pixels everywhere.
 same_editor_grabs() {
-    local reference="$BUILD_ROOT/x86_64/tests/host/grabs/editor.png" arch differing
+    local reference="$BUILD_ROOT/x86_64/tests/host/grabs" arch grab name differing status=0
     say "comparing the editor grabs of the four bundles"
-    for arch in i386 "${WINDOWS_ARCHES[@]}"; do
-        if ! differing=$(compare -metric AE "$reference" "$BUILD_ROOT/$arch/tests/host/grabs/editor.png" null: 2>&1); then
-            echo "the editor grab of $arch differs from x86_64's: $differing"
-            return 1
-        fi
+    for grab in "$reference"/*.png; do
+        name=$(basename "$grab")
+        for arch in i386 "${WINDOWS_ARCHES[@]}"; do
+            if ! differing=$(compare -metric AE "$grab" "$BUILD_ROOT/$arch/tests/host/grabs/$name" null: 2>&1); then
+                echo "$name of $arch differs from x86_64's: $differing"
+                status=1
+            fi
+        done
     done
-    echo "identical"
+    [ -f "$reference/editor.png" ] || { echo "no grabs in $reference"; status=1; }
+    [ "$status" -eq 0 ] && echo "identical: $(cd "$reference" && echo *.png)"
+    return $status
 }
 count same_editor_grabs
 

@@ -1,15 +1,10 @@
-#include <juce_events/juce_events.h>
+#include "HostPlatform.h"
 
 #include <gtest/gtest.h>
 
-namespace Kesk::TestHost
-{
-void prepareXlib();
-}
-
 int main (int argc, char** argv)
 {
-    Kesk::TestHost::prepareXlib();
+    Kesk::TestHost::preparePlatform();
     testing::InitGoogleTest (&argc, argv);
     int result = 0;
     {

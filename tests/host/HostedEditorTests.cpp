@@ -1,7 +1,11 @@
+// The built bundle's editor in the test host, as a desktop window on an X server of its own per test
+// (Windows: under Wine), read back from the screen (HostPlatform.h).
+#include "HostPlatform.h"
 #include "HostedProgramChecks.h"
 #include "TestHost.h"
 
 #include "tests/ExpectedPrograms.h"
+#include "tests/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +16,6 @@
 #include <thread>
 
 using namespace Kesk;
-
-namespace Kesk::TestHost
-{
-int countWindowsBelowRoot();
-}
 
 namespace
 {
@@ -82,26 +81,11 @@ double rmsDifference (const juce::Image& a, const juce::Image& b, juce::Rectangl
     return std::sqrt (sum / (3.0 * area.getWidth() * area.getHeight()));
 }
 
-long residentKilobytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose (statm);
-    }
-    return resident * (sysconf (_SC_PAGESIZE) / 1024);
-}
-
 class HostedEditor : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        // The plug-in reads its settings from the application-data folder under HOME.
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        home.createDirectory();
         host = std::make_unique<TestHost::Host>();
         ASSERT_TRUE (host->found()) << TestHost::bundlePath();
         juce::String error;
@@ -120,12 +104,11 @@ protected:
         instance.reset();
         TestHost::dispatch (50);
         host.reset();
-        home.deleteRecursively();
     }
 
     void writeGuiSize (const char* size) const
     {
-        const auto file = home.getChildFile (".config/Talvenor/settings.json");
+        const auto file = Testing::ScopedUserFolders::settingsFile();
         file.getParentDirectory().createDirectory();
         ASSERT_TRUE (file.replaceWithText (juce::String ("{\r\n  \"gui_size\": \"") + size + "\"\r\n}"));
     }
@@ -160,30 +143,16 @@ protected:
         TestHost::render (*instance, buffer, 512);
     }
 
-    // Grabs the editor's X window from the server until two grabs agree (the plug-in paints while
-    // the host dispatches). Keeps the picture in the build folder.
+    // Grabs the editor's window until two grabs agree (the plug-in paints while the host dispatches).
+    // Keeps the picture in the build folder.
     juce::Image grab (const juce::String& name)
     {
         const auto file = artefactFolder().getChildFile (name + ".png");
-        const auto window = (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle();
-        return TestHost::grabUntilSteady (
-            [&file, window]
-            {
-                file.deleteFile();
-                juce::ChildProcess import;
-                const juce::StringArray command{"import", "-window",
-                                                "0x" + juce::String::toHexString ((juce::int64) window),
-                                                file.getFullPathName()};
-                if (!import.start (command))
-                    return juce::Image();
-                while (import.isRunning())
-                    TestHost::dispatch (20);
-                return juce::ImageFileFormat::loadFrom (file);
-            });
+        return TestHost::grabUntilSteady ([this, &file] { return TestHost::grabWindow (*editor, file); });
     }
 
-    const juce::File home{juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getChildFile ("ostrel-hosted-home-" + juce::Uuid().toString())};
+    // The plug-in reads its settings (the window size) from the user's application-data folder.
+    Testing::ScopedUserFolders folders;
     std::unique_ptr<TestHost::Host> host;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -208,12 +177,24 @@ TEST_F (HostedEditor, OpensAt1280x501IsGrabbedAndClosesCleanly)
 
 TEST_F (HostedEditor, PowerOffChangesOnlyTheBackgroundAndTheLeds)
 {
+    // The open editor repaints what Power changes by itself. Where the screen has no vertical blank
+    // (Wine) the framework never puts a window's own repaints on the screen; there the host redraws the
+    // window before each grab: the grabs still show the look Power gives, not that the editor asked to
+    // repaint it.
+    const bool redraw = !TestHost::repaintsReachTheScreen();
+    RecordProperty ("redrawnByTheHost", redraw ? "yes" : "no");
+    const auto grabNow = [this, redraw] (const char* name)
+    {
+        if (redraw)
+            TestHost::redrawWindow (*editor);
+        return grab (name);
+    };
     ASSERT_NE (openEditor(), nullptr);
-    const auto on = grab ("editor-power-on");
+    const auto on = grabNow ("editor-power-on");
     ASSERT_TRUE (TestHost::setParameter (*instance, "Power", 0.0f));
     processBlock();
     TestHost::dispatch (300);
-    const auto off = grab ("editor-power-off");
+    const auto off = grabNow ("editor-power-off");
     ASSERT_TRUE (on.isValid() && off.isValid());
 
     // The bottom bar keeps its look.
@@ -228,7 +209,7 @@ TEST_F (HostedEditor, PowerOffChangesOnlyTheBackgroundAndTheLeds)
     ASSERT_TRUE (TestHost::setParameter (*instance, "Power", 1.0f));
     processBlock();
     TestHost::dispatch (300);
-    EXPECT_TRUE (TestHost::identical (grab ("editor-power-on-again"), on));
+    EXPECT_TRUE (TestHost::identical (grabNow ("editor-power-on-again"), on));
 }
 
 // With the editor open the host's run loop drives the plug-in's message thread, and after it closed
@@ -293,6 +274,9 @@ struct ScaleCase
     int width, height;
 };
 
+// Named by its size, so that the listed test names stay the same from run to run.
+void PrintTo (const ScaleCase& scaleCase, std::ostream* out) { *out << scaleCase.guiSize; }
+
 class HostedEditorScale : public HostedEditor, public testing::WithParamInterface<ScaleCase>
 {
 };
@@ -350,8 +334,9 @@ TEST_F (HostedEditor, OpensAndClosesFiftyTimesWhileAudioRuns)
         });
 
     ASSERT_NE (openEditor(), nullptr);
+    ASSERT_GT (TestHost::countHostWindows(), 0) << "the host's windows cannot be counted";
     closeEditor();
-    const int windowsAfterFirst = TestHost::countWindowsBelowRoot();
+    const int windowsAfterFirst = TestHost::countHostWindows();
     long residentAfterFew = 0;
     for (int cycle = 1; cycle < 50; ++cycle)
     {
@@ -359,24 +344,25 @@ TEST_F (HostedEditor, OpensAndClosesFiftyTimesWhileAudioRuns)
         EXPECT_EQ (editor->getWidth(), 1280);
         closeEditor();
         if (cycle == 5)
-            residentAfterFew = residentKilobytes();
+            residentAfterFew = TestHost::residentKilobytes();
     }
     running = false;
     audio.join();
 
     EXPECT_GT (blocks.load(), 50);
+    ASSERT_GT (residentAfterFew, 0) << "the resident memory cannot be read";
     // Under load the X server may still hold a window of the first cycle when that count is taken, so
     // the count may fall; and the last cycle's window may not be gone yet, so give the server a few
     // seconds. A window left by each cycle would still be there.
-    int windows = TestHost::countWindowsBelowRoot();
+    int windows = TestHost::countHostWindows();
     for (int wait = 0; wait < 50 && windows > windowsAfterFirst; ++wait)
     {
         TestHost::dispatch (100);
-        windows = TestHost::countWindowsBelowRoot();
+        windows = TestHost::countHostWindows();
     }
     EXPECT_LE (windows, windowsAfterFirst);
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
     // Decoded pictures stay in the image cache; 45 more editors must not add up.
-    EXPECT_LT (residentKilobytes() - residentAfterFew, 16 * 1024);
+    EXPECT_LT (TestHost::residentKilobytes() - residentAfterFew, 16 * 1024);
 }
 } // namespace

@@ -1,10 +1,3 @@
-#if defined(_WIN32)
-namespace Kesk::TestHost
-{
-// Windows hosts have no Xlib to prepare (under Wine, Wine talks to the X server).
-void prepareXlib() {}
-} // namespace Kesk::TestHost
-#else
 // Kept apart: Xlib's macros (None, Bool, Status) collide with the framework's and GoogleTest's names.
 #include <X11/Xlib.h>
 
@@ -21,5 +14,19 @@ void prepareXlib()
     XInitThreads();
     XSetErrorHandler (ignoreXError);
 }
+
+int countWindowsBelowRoot()
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return -1;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count);
+    if (children != nullptr)
+        XFree (children);
+    XCloseDisplay (display);
+    return (int) count;
+}
 } // namespace Kesk::TestHost
-#endif

@@ -17,6 +17,10 @@ mkdir -p "$(dirname "$WINEPREFIX")"
         /usr/lib/wine/wine64 winecfg -v win10 >/dev/null 2>&1
         /usr/lib/wine/wineserver -w
     fi
+    # The tests' X servers have no window manager; Wine would wait for one (2 s) whenever a window hides.
+    if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
+        /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    fi
     # The shell opens web addresses and PDF files with a recorder, never with a real browser or reader;
     # the association's command gets the address or path exactly as ShellExecute got it. A prefix made
     # before this gets it at its next use.
