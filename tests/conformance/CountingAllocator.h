@@ -4,7 +4,8 @@
 
 // A replacement of the C and C++ heap (malloc, calloc, realloc, the aligned allocators and every global
 // operator new and delete) that counts. Link CountingAllocator.cpp into an executable that exports its
-// symbols: a plug-in loaded later by dlopen then allocates through the same functions.
+// symbols: a plug-in loaded later by dlopen then allocates through the same functions. On Windows,
+// CountingAllocatorWindows.cpp counts the allocators that the program and the DLLs it loads import.
 namespace Kesk::CountingAllocator
 {
 // Allocations made on the calling thread while an instance exists (nesting is not supported).
@@ -26,7 +27,7 @@ public:
     int numRecorded() const;
 };
 
-// Blocks allocated and not yet freed, by every thread of the process.
+// Blocks allocated and not yet freed, by every thread of the process (on Windows: of the C runtime).
 long long liveAllocations();
 long long liveBytes();
 } // namespace Kesk::CountingAllocator

@@ -31,11 +31,22 @@ class HostedRealtime : public testing::TestWithParam<RealtimeCase>
 //   "const auto mapping = map[busIndex];"), and with it a std::vector<int> of one entry per channel;
 // - the first block on a thread only: the hosting side's HostBufferMapper grows its per-bus vectors of
 //   channel pointers (push_back into cleared vectors that keep their capacity afterwards), one step per
-//   channel for the input and the output bus, and glibc allocates the VST3 client's thread_local
-//   storage on the thread's first use of it.
+//   channel for the input and the output bus, and the plug-in sets the thread up for its thread_local
+//   storage on the thread's first use of it. On Linux that is one block of glibc's. The Windows DLL
+//   carries its own libgcc and winpthread, which emulate thread_local storage on the heap: winpthread's
+//   record of a thread it did not start (kept for reuse once the thread ends), its two arrays of the
+//   thread's key values, and libgcc's array of the thread's variables and the VST3 client's flag.
 constexpr long long frameworkAllocationsPerBlock = 1;
+#if JUCE_WINDOWS
+constexpr long long threadSetUpAllocations = 5;
+#else
+constexpr long long threadSetUpAllocations = 1;
+#endif
 std::size_t frameworkAllocationSize (int channels) { return (std::size_t) channels * sizeof (int); }
-long long firstBlockWarmUpLimit (int channels) { return 2 * channels + 1 + frameworkAllocationsPerBlock; }
+long long firstBlockWarmUpLimit (int channels)
+{
+    return 2 * channels + threadSetUpAllocations + frameworkAllocationsPerBlock;
+}
 
 template <typename Sample>
 void runAudioThread (juce::AudioPluginInstance& instance, const RealtimeCase& test, int blockSize, int numBlocks,
