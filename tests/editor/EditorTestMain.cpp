@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 // After GoogleTest: Xlib's macros (None, Bool, Status) collide with its names.
 #include <X11/Xlib.h>
 
@@ -9,11 +10,14 @@ namespace
 // default handler would end the process, as hosts never let it.
 int ignoreXError (Display*, XErrorEvent*) { return 0; }
 } // namespace
+#endif
 
 int main (int argc, char** argv)
 {
+#ifndef _WIN32
     XInitThreads();
     XSetErrorHandler (ignoreXError);
+#endif
     testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "Openings.h"
 
 using namespace Kesk;
 using Kesk::Testing::bytesOf;
@@ -29,7 +30,11 @@ TEST_F (MenuTest, FirstUseOpensWithDefaultsAndCreatesNothing)
     EXPECT_EQ (menu.getKnobMode(), 1);
     EXPECT_EQ (menu.getKnobSensitivity(), 3);
     EXPECT_EQ (menu.getGuiSize(), 8);
-    EXPECT_EQ (menu.getSettingsFile(), settingsFile().getFullPathName());
+    // Plain concatenation: the text keeps its forward slashes (on Windows too); a juce::File made
+    // from it names the file with the system's separators.
+    EXPECT_EQ (menu.getSettingsFile(),
+               Testing::ScopedUserFolders::applicationData().getFullPathName() + "/Talvenor/settings.json");
+    EXPECT_EQ (juce::File (menu.getSettingsFile()), settingsFile());
     EXPECT_FALSE (settingsFile().getParentDirectory().exists());
     for (auto* slider : editor->sliders)
     {
@@ -116,22 +121,38 @@ INSTANTIATE_TEST_SUITE_P (
                      SettingCase{11, "\"gui_size\": \"xxl\"", 0, 2.0f}),
     [] (const testing::TestParamInfo<SettingCase>& info) { return "Item" + std::to_string (info.param.id); });
 
-TEST_F (MenuTest, CheckForUpdatesOpensTheAccountPage)
+class MenuOpening : public MenuTest, public testing::WithParamInterface<Testing::Opening>
 {
-    openMenu().handleMenuResult (MenuItemId::CheckForUpdates);
-    EXPECT_EQ (addresses, juce::StringArray (OSTREL_ACCOUNT_PAGE_ADDRESS));
+};
+
+TEST_P (MenuOpening, OpensItsAddressAndNothingElse)
+{
+    // No manual is installed on a build machine (under /usr on Linux) or in the tests' Wine prefix.
+    ASSERT_FALSE (Testing::installedManual().exists());
+    openMenu().handleMenuResult (GetParam().menuItem);
+    EXPECT_EQ (addresses, juce::StringArray (GetParam().address));
+    EXPECT_TRUE (documents.isEmpty());
     EXPECT_FALSE (settingsFile().exists());
 }
 
-TEST_F (MenuTest, OpenManualFallsBackToTheDownloadAddress)
+INSTANTIATE_TEST_SUITE_P (Items, MenuOpening, testing::ValuesIn (Testing::menuOpenings()), Testing::nameOf);
+
+#if JUCE_WINDOWS
+// Only the tests' Wine prefix lets a test install the manual (on Linux its place is under /usr).
+TEST_F (MenuTest, OpenManualOpensTheInstalledManualOrAFolderInItsPlace)
 {
-    // No manual is installed under /usr/Talvenor/Manuals on a build machine.
-    ASSERT_FALSE (juce::File ("/usr/Talvenor/Manuals/Ostrel.pdf").exists());
-    openMenu().handleMenuResult (MenuItemId::OpenManual);
-    EXPECT_EQ (addresses,
-               juce::StringArray (juce::String (OSTREL_MANUAL_DOWNLOAD_ADDRESS) + "Talvenor_Ostrel_Manual.pdf"));
-    EXPECT_TRUE (documents.isEmpty());
+    for (const juce::String content : {"%PDF-1.4 manual", ""})
+    {
+        addresses.clear();
+        documents.clear();
+        Testing::ScopedInstalledManual manual (content);
+        ASSERT_TRUE (manual.installed);
+        openMenu().handleMenuResult (MenuItemId::OpenManual);
+        EXPECT_EQ (documents, juce::StringArray (Testing::installedManual().getFullPathName())) << content;
+        EXPECT_TRUE (addresses.isEmpty());
+    }
 }
+#endif
 
 TEST_F (MenuTest, AboutBringsThePanelToTheFront)
 {
@@ -217,6 +238,14 @@ TEST_F (MenuTest, KnobModeLeavesLinearVerticalSlidersAlone)
     EXPECT_EQ (editor->sliders[1]->getSliderStyle(), juce::Slider::Rotary);
 }
 
+// The operating system the information box names: the tests' Wine prefix reports Windows 10
+// (tests/host/with-wine.sh); elsewhere the version lookup is unavailable.
+#if JUCE_WINDOWS
+const char* const osName = "Windows 10";
+#else
+const char* const osName = "Unknown OS";
+#endif
+
 // The information box from the processor's last prepare.
 struct PrepareCase
 {
@@ -243,8 +272,8 @@ TEST_P (InfoBox, TextFollowsTheLastPrepare)
         vst3Processor.prepareToPlay (c.sampleRate, c.blockSize);
     }
     OstrelEditor vst3Editor (vst3Processor);
-    const auto expected = juce::String ("Plugin: Ostrel\nVersion: 3.0.0 BUILD 332\nFormat: VST3\n\nOS: Unknown OS (") +
-                          juce::SystemStats::getCpuModel() + " " + juce::SystemStats::getCpuVendor() +
+    const auto expected = juce::String ("Plugin: Ostrel\nVersion: 3.0.0 BUILD 332\nFormat: VST3\n\nOS: ") + osName +
+                          " (" + juce::SystemStats::getCpuModel() + " " + juce::SystemStats::getCpuVendor() +
                           ")\n\nHost: Unknown\n\n" + c.tail;
     EXPECT_EQ (vst3Editor.menu.pluginInfoText(), expected);
 }
@@ -326,8 +355,11 @@ TEST_F (Export, OverwritesAnExistingFileWhole)
 
 TEST_F (Export, CancelWritesNothing)
 {
+    // The documents folder is not empty under Wine: it is the prefix's home folder.
+    const auto before = Testing::filesIn (target().getParentDirectory(), juce::File::findFilesAndDirectories);
     openMenu().exportPresetTo (juce::File());
-    EXPECT_EQ (target().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (Testing::filesIn (target().getParentDirectory(), juce::File::findFilesAndDirectories), before);
+    EXPECT_FALSE (target().exists());
 }
 
 TEST_F (Export, FailedReplacementLeavesTheOldContent)
@@ -335,7 +367,13 @@ TEST_F (Export, FailedReplacementLeavesTheOldContent)
     ASSERT_TRUE (target().replaceWithText ("OLD\n", false, false, nullptr));
     auto& menu = openMenu();
     {
+#if JUCE_WINDOWS
+        // Held by another program: neither replaced nor appended to.
+        Testing::ScopedExclusiveHold hold (target());
+        ASSERT_TRUE (hold.holds());
+#else
         Testing::ScopedFileSizeLimit limit (12);
+#endif
         menu.exportPresetTo (target());
     }
     EXPECT_EQ (bytesOf (target()), "OLD\n");

@@ -4,6 +4,7 @@
 #include "editor/Knob.h"
 
 using namespace Kesk;
+using Kesk::Testing::EditorOnScreen;
 using Kesk::Testing::EditorTest;
 
 namespace
@@ -341,54 +342,6 @@ TEST_F (EditorTest, AboutPanelIsVersionedAndLiesBehindTheBackground)
     EXPECT_TRUE (e.aboutPanel.isVisible());
     EXPECT_EQ (e.getIndexOfChildComponent (&e.aboutPanel), 0);
 }
-
-// Mouse presses delivered through the window's peer, as the platform delivers them.
-class EditorOnScreen : public EditorTest
-{
-protected:
-    OstrelEditor& showEditor()
-    {
-        auto& e = openEditor();
-        e.addToDesktop (0);
-        e.setVisible (true);
-        return e;
-    }
-
-    void click (juce::Point<int> at, juce::ModifierKeys button)
-    {
-        auto* peer = editor->getPeer();
-        const auto where = at.toFloat();
-        const auto time = juce::Time::currentTimeMillis();
-        using Source = juce::MouseInputSource;
-        peer->handleMouseEvent (Source::InputSourceType::mouse, where, {}, Source::defaultPressure,
-                                Source::defaultOrientation, time);
-        peer->handleMouseEvent (Source::InputSourceType::mouse, where, button, Source::defaultPressure,
-                                Source::defaultOrientation, time + 10);
-        peer->handleMouseEvent (Source::InputSourceType::mouse, where, {}, Source::defaultPressure,
-                                Source::defaultOrientation, time + 20);
-    }
-
-    // True when a menu window is showing; closes it.
-    bool menuWasOpen() const
-    {
-        bool shown = false;
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* window = desktop.getComponent (i); window != editor.get() && window->isVisible())
-                shown = true;
-        juce::PopupMenu::dismissAllActiveMenus();
-        return shown;
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        EditorTest::TearDown();
-    }
-
-    const juce::ModifierKeys left{juce::ModifierKeys::leftButtonModifier};
-    const juce::ModifierKeys right{juce::ModifierKeys::rightButtonModifier};
-};
 
 TEST_F (EditorOnScreen, HotSpotShowsTheAboutPanelAndAnyClickOnThePictureHidesIt)
 {

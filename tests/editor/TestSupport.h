@@ -2,6 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
 #if !JUCE_WINDOWS
 #include <csignal>
 #include <sys/resource.h>
@@ -56,6 +62,81 @@ public:
 
 private:
     rlimit previous{};
+};
+#endif
+
+// Sets an environment variable of this process, which the programs it starts inherit, and restores it.
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable (const char* variableName, const juce::String& value)
+        : name (variableName)
+    {
+        if (const char* old = std::getenv (variableName))
+            previous = juce::String::fromUTF8 (old);
+        set (value);
+    }
+    ~ScopedEnvironmentVariable()
+    {
+        if (previous)
+            set (*previous);
+        else
+            unset();
+    }
+
+    ScopedEnvironmentVariable (const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator= (const ScopedEnvironmentVariable&) = delete;
+
+private:
+    void set (const juce::String& value)
+    {
+#if JUCE_WINDOWS
+        // Also the process's environment block, which CreateProcess hands on.
+        _putenv_s (name.toRawUTF8(), value.toRawUTF8());
+#else
+        setenv (name.toRawUTF8(), value.toRawUTF8(), 1);
+#endif
+    }
+    void unset()
+    {
+#if JUCE_WINDOWS
+        _putenv_s (name.toRawUTF8(), "");
+#else
+        unsetenv (name.toRawUTF8());
+#endif
+    }
+
+    const juce::String name;
+    std::optional<juce::String> previous;
+};
+
+#if JUCE_WINDOWS
+// A dialog box of this process as the system shows it: its title and the texts of its controls.
+struct ShownDialog
+{
+    juce::String title;
+    juce::StringArray texts;
+};
+
+// Watches on a thread of its own for dialog boxes of this process (the system's message boxes and file
+// dialogs, which run modal loops of their own); each one that appears is recorded and then `answer`
+// is called from the watching thread with its window, which the answer closes through messages
+// (WindowsDialogs.cpp).
+class DialogWatcher
+{
+public:
+    explicit DialogWatcher (std::function<void (void* window, const ShownDialog&)> answer);
+    ~DialogWatcher();
+    std::vector<ShownDialog> shown() const;
+
+    // Presses the dialog's button with that text ("OK"; an "&" is left out), as a click does.
+    static bool pressButton (void* window, const juce::String& text);
+    // Types the text into the dialog's first visible, enabled edit field.
+    static bool typeIntoEdit (void* window, const juce::String& text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
 };
 #endif
 

@@ -21,6 +21,31 @@ mkdir -p "$(dirname "$WINEPREFIX")"
     if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
         /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     fi
+    # The shell opens web addresses and PDF files with a recorder, never with a real browser or reader;
+    # the association's command gets the address or path exactly as ShellExecute got it. A prefix made
+    # before this gets it at its next use.
+    recorder="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/record-opened.sh"
+    if [ "$(cat "$WINEPREFIX/opened-with" 2>/dev/null)" != "$recorder" ]; then
+        reg_string() {
+            local text=${1//\\/\\\\}
+            printf '"%s"' "${text//\"/\\\"}"
+        }
+        associations=$(mktemp "${TMPDIR:-/tmp}/ostrel-opened.XXXXXX")
+        {
+            echo REGEDIT4
+            for class in http https pdffile; do
+                printf '\n[HKEY_CLASSES_ROOT\\%s\\shell\\open\\command]\n' "$class"
+                printf '@=%s\n' "$(reg_string "Z:${recorder//\//\\} \"%1\"")"
+            done
+            # What else reaches winebrowser (mailto:, ftp:, HTML files) goes to the recorder too.
+            printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]\n'
+            printf '"Browsers"=%s\n"Mailers"=%s\n' "$(reg_string "$recorder")" "$(reg_string "$recorder")"
+        } >"$associations"
+        if /usr/lib/wine/wine64 reg import "Z:${associations//\//\\}" >/dev/null 2>&1; then
+            echo "$recorder" >"$WINEPREFIX/opened-with"
+        fi
+        rm -f "$associations"
+    fi
 ) 9>"$WINEPREFIX.lock"
 [ $# -eq 0 ] && exit 0
 
