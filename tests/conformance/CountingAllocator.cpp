@@ -18,15 +18,9 @@ extern "C"
 
 namespace
 {
-// Plain data with constant initialisation: reading it never calls into the allocator.
-struct ThreadCount
-{
-    bool active;
-    long long allocations;
-    long long bytes;
-    std::size_t sizes[Kesk::CountingAllocator::ScopedThreadCount::maxRecorded];
-};
+using Kesk::CountingAllocator::ThreadCount;
 
+// Constant initialisation: reaching it never calls into the allocator.
 thread_local ThreadCount threadCount{};
 std::atomic<long long> live{0};
 std::atomic<long long> liveSize{0};
@@ -37,14 +31,8 @@ void* counted (void* block, std::size_t size)
         return nullptr;
     live.fetch_add (1, std::memory_order_relaxed);
     liveSize.fetch_add ((long long) malloc_usable_size (block), std::memory_order_relaxed);
-    auto& count = threadCount;
-    if (count.active)
-    {
-        if (count.allocations < Kesk::CountingAllocator::ScopedThreadCount::maxRecorded)
-            count.sizes[count.allocations] = size;
-        ++count.allocations;
-        count.bytes += (long long) size;
-    }
+    if (auto& count = threadCount; count.active)
+        count.add (size);
     return block;
 }
 

@@ -27,6 +27,24 @@ public:
     int numRecorded() const;
 };
 
+// What one thread counted while its ScopedThreadCount lived. Plain data: reading and writing it never
+// calls into the allocator.
+struct ThreadCount
+{
+    bool active;
+    long long allocations;
+    long long bytes;
+    std::size_t sizes[ScopedThreadCount::maxRecorded];
+
+    void add (std::size_t size)
+    {
+        if (allocations < ScopedThreadCount::maxRecorded)
+            sizes[allocations] = size;
+        ++allocations;
+        bytes += (long long) size;
+    }
+};
+
 // Blocks allocated and not yet freed, by every thread of the process (on Windows: of the C runtime).
 long long liveAllocations();
 long long liveBytes();

@@ -23,14 +23,8 @@
 
 namespace
 {
-// Plain data, created for a thread by its first ScopedThreadCount and freed when the thread ends.
-struct ThreadCount
-{
-    bool active;
-    long long allocations;
-    long long bytes;
-    std::size_t sizes[Kesk::CountingAllocator::ScopedThreadCount::maxRecorded];
-};
+// Created for a thread by its first ScopedThreadCount and freed when the thread ends.
+using Kesk::CountingAllocator::ThreadCount;
 
 // The system's functions, resolved once before any slot points elsewhere.
 struct Originals
@@ -74,12 +68,7 @@ void noteAllocation (std::size_t size)
 {
     const DWORD error = GetLastError();
     if (auto* count = static_cast<ThreadCount*> (FlsGetValue (threadSlot)); count != nullptr && count->active)
-    {
-        if (count->allocations < Kesk::CountingAllocator::ScopedThreadCount::maxRecorded)
-            count->sizes[count->allocations] = size;
-        ++count->allocations;
-        count->bytes += (long long) size;
-    }
+        count->add (size);
     SetLastError (error);
 }
 

@@ -367,13 +367,8 @@ TEST_F (Export, FailedReplacementLeavesTheOldContent)
     ASSERT_TRUE (target().replaceWithText ("OLD\n", false, false, nullptr));
     auto& menu = openMenu();
     {
-#if JUCE_WINDOWS
-        // Held by another program: neither replaced nor appended to.
-        Testing::ScopedExclusiveHold hold (target());
-        ASSERT_TRUE (hold.holds());
-#else
-        Testing::ScopedFileSizeLimit limit (12);
-#endif
+        Testing::ScopedFailingWrites failing (target(), 12);
+        ASSERT_TRUE (failing.active());
         menu.exportPresetTo (target());
     }
     EXPECT_EQ (bytesOf (target()), "OLD\n");

@@ -62,14 +62,9 @@ TEST_F (ExportFile, FailedReplacementStopsBeforeAnyLineIsAppended)
 {
     ASSERT_TRUE (target().replaceWithText ("OLD\n", false, false, nullptr));
     {
-#if JUCE_WINDOWS
-        // Held by another program: neither replaced nor appended to.
-        Testing::ScopedExclusiveHold hold (target());
-        ASSERT_TRUE (hold.holds());
-#else
         // The header needs 21 bytes; appending to the 4 old bytes would still work up to 12.
-        Testing::ScopedFileSizeLimit limit (12);
-#endif
+        Testing::ScopedFailingWrites failing (target(), 12);
+        ASSERT_TRUE (failing.active());
         writePresetExport (target(), lines);
     }
     EXPECT_EQ (bytesOf (target()), "OLD\n");

@@ -151,12 +151,8 @@ TEST_F (SettingsFile, FailedWriteLeavesThePreviousFileIntact)
 
     auto after = settingsObject ("linear", "normal", "m");
     {
-#if JUCE_WINDOWS
-        Testing::ScopedExclusiveHold hold (settingsFile());
-        ASSERT_TRUE (hold.holds());
-#else
-        Testing::ScopedFileSizeLimit limit (20); // the new text is 84 bytes
-#endif
+        Testing::ScopedFailingWrites failing (settingsFile(), 20); // the new text is 84 bytes
+        ASSERT_TRUE (failing.active());
         EXPECT_FALSE (writeSettingsFile (settingsFile(), *after));
     }
     EXPECT_EQ (bytesOf (settingsFile()), previous);

@@ -56,14 +56,44 @@ public:
         getrlimit (RLIMIT_FSIZE, &previous);
         rlimit limited = previous;
         limited.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limited);
+        limiting = setrlimit (RLIMIT_FSIZE, &limited) == 0;
     }
     ~ScopedFileSizeLimit() { setrlimit (RLIMIT_FSIZE, &previous); }
+    bool limits() const { return limiting; }
 
 private:
     rlimit previous{};
+    bool limiting = false;
 };
 #endif
+
+// Makes writing and replacing `file` fail while it lives, by the platform's means: on Linux every file
+// this process writes stops after `bytesAllowed` bytes; on Windows the file is held open by another
+// program (so neither replaced nor appended to, whatever the size).
+class ScopedFailingWrites
+{
+public:
+    ScopedFailingWrites (const juce::File& file, long long bytesAllowed)
+#if JUCE_WINDOWS
+        : hold (file)
+    {
+        juce::ignoreUnused (bytesAllowed);
+    }
+    bool active() const { return hold.holds(); }
+
+private:
+    ScopedExclusiveHold hold;
+#else
+        : limit ((rlim_t) bytesAllowed)
+    {
+        juce::ignoreUnused (file);
+    }
+    bool active() const { return limit.limits(); }
+
+private:
+    ScopedFileSizeLimit limit;
+#endif
+};
 
 // Sets an environment variable of this process, which the programs it starts inherit, and restores it.
 class ScopedEnvironmentVariable
